@@ -1,0 +1,5 @@
+add_compile_options(-mincoming-stack-boundary=2)
+add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all)
+add_driver_objects()
+target_compile_definitions(driver PUBLIC SARNE_LINKED_IN)
+target_include_directories(driver PUBLIC host/include)

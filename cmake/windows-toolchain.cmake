@@ -1,0 +1,4 @@
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i586)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
+set(SARNE_DLLTOOL i686-w64-mingw32-dlltool)

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "base.h"
+
+namespace sarne {
+
+struct GlAllocatorTable {};
+
+}  // namespace sarne

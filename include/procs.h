@@ -1,0 +1,282 @@
+// The context's procedure slots. Validation fills them for the current state, and the pipeline calls through them
+// instead of testing that state again for every vertex and pixel.
+#pragma once
+
+#include "base.h"
+
+namespace sarne {
+
+struct GlColorBuffer;
+struct GlFragment;
+struct GlListArena;
+struct GlMatrix;
+struct GlMatrixStackEntry;
+struct GlSpan;
+struct GlVertex;
+
+// Frame and validation
+using GlContextProc = void (*)(GlContext* ctx);
+
+// Geometry
+using GlVertexProc = void (*)(GlContext* ctx, GlVertex* v);
+using GlLightProc = void (*)(GlContext* ctx, int face, GlVertex* v);
+using GlClipInterpProc = void (*)(GlVertex* result, const GlVertex* outside, const GlVertex* inside, float t);
+
+// Primitives
+using GlPointProc = void (*)(GlContext* ctx, GlVertex* v);
+using GlLineProc = void (*)(GlContext* ctx, GlVertex* a, GlVertex* b);
+using GlTriangleProc = void (*)(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c);
+using GlFillTriangleProc = int(FASTCALL*)(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c);
+
+// Chip
+using GlHwRunProc = void (*)(GlContext* ctx, int first, int count);
+
+// Fast path
+using GlSpanlet = void(SPANLET*)(uint32_t coverage, GlSpan* span);
+
+// Generic rasteriser
+using GlStageProc = bool (*)(GlContext* ctx);
+using GlStoreFragmentProc = void (*)(GlColorBuffer* buffer, const GlFragment* fragment);
+
+// Pixel paths
+using GlPixelSpanProc = void (*)(GlContext* ctx);
+
+struct GlProcs {
+    GlContextProc flush;
+    GlContextProc finish;
+    void (*errorHook)(GlContext* ctx, GLenum error);
+    GlContextProc flushHw;  // waits for the engine before the processor touches buffers or textures
+    GlContextProc validate;
+
+    // Validation
+    GlContextProc computeHwBlend;
+    GlContextProc chooseColorMaterial;
+    GlContextProc chooseTexture;
+    GlContextProc chooseTexGen;
+    GlContextProc chooseFog;
+    GlContextProc chooseMatrixMode;
+    GlContextProc choosePoint;
+    GlContextProc chooseLine;
+    GlContextProc chooseTriangle;
+    GlContextProc chooseBitmap;
+    GlContextProc choosePixel;
+    GlContextProc chooseClip;
+    GlContextProc chooseClipInterp;
+    GlContextProc chooseBuffers;
+    GlContextProc chooseFragmentStore;
+    GlContextProc chooseSpan;
+    GlContextProc chooseVertex;
+    GlContextProc chooseArrays;
+    GlContextProc chooseVertexCache;
+    void (*chooseMatrixTransform)(GlContext* ctx, GlMatrix* matrix);
+    void (*chooseInverseTransform)(GlContext* ctx, GlMatrix* matrix);
+    void (*updateComposite)(GlContext* ctx, GlMatrix* composite);
+    GlContextProc chooseDepthTest;
+    bool (*derive)(GlContext* ctx);  // true when something must be chosen
+    GlContextProc choose;
+
+    // Matrices
+    void (*copyMatrix)(GlMatrix* result, const GlMatrix* source);
+    void (*invertMatrix)(GlMatrix* result, const GlMatrix* source);
+    void (*identityMatrix)(GlMatrix* result);
+    void (*multiplyMatrix)(GlMatrix* result, const GlMatrix* a, const GlMatrix* b);
+    GlContextProc pushMatrix;
+    GlContextProc popMatrix;
+    GlContextProc loadIdentity;
+    void (*refreshModelviewInverse)(GlContext* ctx, GlMatrixStackEntry* entry);
+    void (*normalize)(float* result, const float* source);
+
+    // Window
+    GlContextProc scissorChanged;
+    GlContextProc viewportChanged;
+    GlContextProc applyScissor;
+
+    // Vertices and primitive assembly
+    GlVertexProc captureAttribs;
+    uint32_t (*clipProject[3])(GlContext* ctx, GlVertex* v);  // for 2, 3 and 4 coordinates
+    GlVertexProc vertex;
+    GlVertexProc pointVertex;
+    GlVertexProc lineStripVertex;
+    GlVertexProc lineSecondVertex;
+    GlVertexProc lineLoopSecondVertex;
+    GlContextProc lineLoopEnd;
+    GlVertexProc fanVertex;
+    GlVertexProc stripEvenVertex;
+    GlVertexProc stripOddVertex;
+    GlVertexProc trianglesThirdVertex;
+    GlVertexProc quadStripEvenVertex;
+    GlVertexProc quadsFourthVertex;
+    GlVertexProc polygonVertex;
+    GlContextProc polygonEnd;
+    void (*completeVertex[4])(GlContext* ctx, GlVertex* v, uint32_t needs);  // by size class
+
+    // Evaluators
+    void (*evalCoord1)(GlContext* ctx, float u);
+    void (*evalCoord2)(GlContext* ctx, float u, float v);
+
+    // Texture coordinates and lighting
+    GlVertexProc texCoordGen;
+    GlVertexProc texCoordGenInner;
+    GlVertexProc texCoordGenCopy;
+    GlContextProc colorChanged;
+    GlLightProc light;
+    GlLightProc lightInner;
+    GlLightProc lightBack;
+    GlContextProc materialChanged;
+    GlContextProc completeKeptVertices;
+
+    // Per-fragment depth comparison
+    bool (*depthCompare)(uint32_t value, uint32_t stored);
+
+    // Begin and end
+    void (*begin[10])(GlContext* ctx, GLenum mode);  // by primitive mode
+    GlContextProc end;
+
+    // Triangles; a "saved" slot holds the procedure behind a wrapper
+    GlTriangleProc renderTriangle;
+    GlTriangleProc renderTriangleSaved;
+    GlFillTriangleProc fillTriangle;
+    GlFillTriangleProc fillTriangleSaved;
+
+    // The chip's renderers for runs of vertices
+    GlHwRunProc hwBatch[7];
+    GlHwRunProc hwLine[4];
+
+    // The trampoline that notices a change of primitive kind, and the procedure behind it
+    GlTriangleProc triangleFirst;
+    GlTriangleProc triangleSecond;
+
+    // Generated code
+    const void* generatedTriangleEntry;
+    const void* generatedSpan;
+
+    // The spanlet chain: each spanlet continues with the slot named after it
+    GlSpanlet spanletHead;
+    GlSpanlet spanletTexelFetch;
+    GlSpanlet spanletAfterClip;
+    GlSpanlet spanletAfterStipple;
+    GlSpanlet spanletAfterDepth;
+    GlSpanlet spanletAfterColor;
+    GlSpanlet spanletAfterFog;
+    GlSpanlet spanletAfterAlpha;
+    GlSpanlet spanletAfterStencil;
+    GlSpanlet spanletStencilFail;
+    GlSpanlet spanletDepthFail;
+    GlSpanlet spanletDepthPass;
+    GlSpanlet spanletAfterStencilOp;
+    GlSpanlet spanletStore;
+
+    // The fast path's samplers
+    GlContextProc texMinFilter;
+    GlContextProc texMagFilter;
+
+    // Polygon clipping
+    void (*clipTriangle)(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, uint32_t planes);
+    void (*clipPolygon)(GlContext* ctx, GlVertex* vertices, int count);
+    GlClipInterpProc clipInterp;
+
+    // Rectangles
+    void (*drawRect)(GlContext* ctx, float x0, float y0, float x1, float y1);
+
+    // Generic span and line stages
+    GlStageProc spanStage[15];
+    GlStageProc spanStageMasked[15];
+    int32_t spanColorStart;  // the first stage that runs once for each colour buffer
+    int32_t spanStageCount;
+    GlStageProc runSpan;
+    GlStageProc lineStage[16];
+    GlStageProc lineStageMasked[16];
+    int32_t lineStageIndexes[3];
+    GlStageProc runLine;
+    GlStageProc lineHook[4];
+
+    // Span readers and renderers of the pixel paths
+    GlPixelSpanProc pixelSpan[16];
+
+    // Lines
+    GlLineProc renderLine;
+    GlLineProc renderLineSaved;
+    GlLineProc lineFirst;
+    GlLineProc lineSecond;
+    GlLineProc clipLine;
+    GlClipInterpProc clipInterpLine;
+    GlTriangleProc polygonModeLine;
+
+    // Points
+    GlPointProc renderPoint;
+    GlPointProc renderPointSaved;
+    GlPointProc pointFirst;
+    GlPointProc pointSecond;
+    GlTriangleProc polygonModePoint;
+
+    // Bitmaps
+    GlContextProc bitmap;
+    GlContextProc renderBitmap;
+
+    // Texturing
+    GlContextProc texLod;
+    GlContextProc texLodTriangle;
+    GlContextProc textureFragment;
+    GlContextProc textureFragmentNormalized;
+
+    // Fog
+    GlContextProc fogFragment;
+    GlContextProc fogColor;
+    float (*fogVertex)(GlContext* ctx, const GlVertex* v);
+
+    // Blending
+    GlContextProc blendFragment;
+    GlContextProc blendPixel;
+    GlContextProc blendSrcFactor;
+    GlContextProc blendDstFactor;
+    GlContextProc blendAdd;
+
+    // Pixel paths
+    GlContextProc drawPixels;
+    GlContextProc copyPixels;
+    GlContextProc readPixels;
+    GlContextProc pixelsToMemory;
+    GlContextProc pixelsToMemoryStore;
+    GlContextProc pixelsFromStorage;
+    GlContextProc framebufferToMemory;
+    GlContextProc pixelFragment;
+
+    // Fragment tests and store
+    GlStoreFragmentProc storeFragment;
+    GlStoreFragmentProc storeDrawBuffer;
+
+    // Raster position, for 2, 3 and 4 coordinates
+    void (*rasterPos[3])(GlContext* ctx, const float* coordinates);
+
+    // Display-list memory
+    GlListArena* (*createListArena)(GlContext* ctx);
+    void (*destroyListArena)(GlListArena* arena);
+    void* (*allocListArena)(GlListArena* arena, uint32_t bytes);
+    void (*resetListArena)(GlListArena* arena);
+
+    // Polygon stipple
+    GlContextProc packStipple;
+
+    // Colour tables
+    GlContextProc colorTable;
+    GlContextProc colorSubTable;
+};
+
+// noOp<decltype(slot)> does nothing and returns zero, with the signature and calling convention of that slot.
+template <class Slot>
+struct NoOp;
+
+template <class Result, class... Args>
+struct NoOp<Result (*)(Args...)> {
+    static Result run(Args...) { return Result(); }
+};
+
+template <class Result, class... Args>
+struct NoOp<Result(FASTCALL*)(Args...)> {
+    static Result FASTCALL run(Args...) { return Result(); }
+};
+
+template <class Slot>
+constexpr Slot noOp = NoOp<Slot>::run;
+
+}  // namespace sarne
