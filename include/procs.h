@@ -30,6 +30,9 @@ using GlFillTriangleProc = int(FASTCALL*)(GlContext* ctx, GlVertex* a, GlVertex*
 
 // Chip
 using GlHwRunProc = void (*)(GlContext* ctx, int first, int count);
+using GlHwPolygonProc = void (*)(GlContext* ctx, GlVertex** vertices, int count);
+enum GlHwBatchSlot { kHwStrip, kHwFan, kHwQuadStrip, kHwTriangles, kHwQuads, kHwPolygon, kHwBatchSlots };
+enum GlHwLineSlot { kHwLineStrip, kHwLineLoop, kHwLines, kHwLineSlots };
 
 // Fast path
 using GlSpanlet = void(SPANLET*)(uint32_t coverage, GlSpan* span);
@@ -139,8 +142,10 @@ struct GlProcs {
     GlFillTriangleProc fillTriangleSaved;
 
     // The chip's renderers for runs of vertices
-    GlHwRunProc hwBatch[7];
-    GlHwRunProc hwLine[4];
+    GlHwRunProc hwBatch[kHwBatchSlots];
+    GlHwPolygonProc hwClippedPolygon;
+    GlHwRunProc hwLine[kHwLineSlots];
+    GlLineProc hwSingleLine;  // one segment of a run that needs clipping; meaningful only while `hwLine` is set
 
     // The trampoline that notices a change of primitive kind, and the procedure behind it
     GlTriangleProc triangleFirst;
