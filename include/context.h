@@ -215,6 +215,10 @@ struct GlContext {
     GlVertexCache vertexCache;
 
     GlCodegenState og;
+    GlOgNode ogNodes[kOgNodeCount];
+    GlOgCache codeCaches[kOgCacheCount];
+    GlOgCacheSizes codeCacheSizes;
+    GlOgVertexRoutineCache vertexRoutineCache;
 
     GlHwContext hw;  // last, because the dummy context ends before it
 };
