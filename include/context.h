@@ -189,6 +189,7 @@ struct GlContext {
     GlLighting lighting;
 
     GlTextures textures;
+    uint8_t texEnvColorBytes[4];  // GL_BLEND's colour for the spanlets, 0 to 255
 
     GlEvaluators evaluators;
 

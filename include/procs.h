@@ -6,6 +6,7 @@
 
 namespace sarne {
 
+struct GlBitmap;
 struct GlColorBuffer;
 struct GlFragment;
 struct GlListArena;
@@ -181,7 +182,7 @@ struct GlProcs {
     GlClipInterpProc clipInterp;
 
     // Rectangles
-    void (*drawRect)(GlContext* ctx, float x0, float y0, float x1, float y1);
+    void (*drawRect)(float x1, float y1, float x2, float y2);
 
     // Generic span and line stages
     GlStageProc spanStage[15];
@@ -215,8 +216,9 @@ struct GlProcs {
     GlTriangleProc polygonModePoint;
 
     // Bitmaps
-    GlContextProc bitmap;
-    GlContextProc renderBitmap;
+    void (*bitmap)(GlContext* ctx, GLsizei width, GLsizei height, float xorig, float yorig, float xmove, float ymove,
+                   const GLubyte* image);
+    void (*renderBitmap)(GlContext* ctx, const GlBitmap* bitmap, const uint8_t* bits);
 
     // Texturing
     GlContextProc texLod;
