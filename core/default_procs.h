@@ -1,0 +1,14 @@
+// What procedure slots hold while there is nothing to do. Slots of other signatures take noOp<Slot>.
+#pragma once
+
+#include "procs.h"
+
+namespace sarne {
+
+constexpr GlContextProc __glNoOpProc = noOp<GlContextProc>;
+constexpr GlVertexProc __glNoOpVertexProc = noOp<GlVertexProc>;
+
+// The end procedure while no primitive is assembled: vertices are dropped from here on.
+void __glResetPrimitiveProcs(GlContext* ctx);
+
+}  // namespace sarne

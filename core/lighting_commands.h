@@ -1,0 +1,21 @@
+// The parts of the light and material commands that display lists and attribute restores use too.
+#pragma once
+
+#include "context.h"
+
+namespace sarne {
+
+// The error that glMaterial would record, or GL_NO_ERROR.
+GLenum __glCheckMaterialParams(GLenum face, GLenum pname, GLfloat firstValue);
+
+// Store one checked parameter and return the kMaterial bits of what changed.
+uint32_t __glApplyMaterialf(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLfloat* values);
+uint32_t __glApplyMateriali(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLint* values);
+
+// Carries the spot direction, as given, to eye space.
+void __glTransformLightToEye(GlContext* ctx, GlLightParams* light);
+
+// Hands the lighting code a unit-length copy of a light's eye-space spot direction.
+void normalizeSpotDirection(GlContext* ctx, int lightIndex);
+
+}  // namespace sarne
