@@ -222,7 +222,8 @@ int wsprintfA(char* buffer, const char* format, ...);
 #define PFD_NEED_SYSTEM_PALETTE 0x100
 #define WGL_SWAP_MAIN_PLANE 0x1
 
-struct PIXELFORMATDESCRIPTOR {
+using PIXELFORMATDESCRIPTOR = struct tagPIXELFORMATDESCRIPTOR;
+struct tagPIXELFORMATDESCRIPTOR {
     WORD nSize, nVersion;
     DWORD dwFlags;
     BYTE iPixelType, cColorBits;
@@ -247,7 +248,8 @@ struct RGNDATAHEADER {
     RECT rcBound;
 };
 
-struct RGNDATA {
+using RGNDATA = struct _RGNDATA;
+struct _RGNDATA {
     RGNDATAHEADER rdh;
     char Buffer[1];
 };

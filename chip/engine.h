@@ -1,0 +1,56 @@
+// The discipline of using the engine, which the driver shares with the rest of the system: hold the 16-bit lock, raise
+// the busy byte, write nothing while the display driver says that the engine is unavailable, and charge every write to
+// a budget that stands for the room in the engine's input queue.
+#pragma once
+
+#include "context.h"
+
+namespace sarne {
+
+// True between a __hwBeginDirect that programmed the engine and its __hwEndDirect. Renderers draw only then.
+extern bool gHwEngineOpen;
+
+// The bits of the display driver's status word that forbid any access.
+constexpr uint32_t kEngineUnavailable = 0x100001;
+
+inline bool engineUnavailable(const GlHwContext& hw) { return *hw.statusWord & kEngineUnavailable; }
+
+// The same test for callers that may have no context.
+bool __hwIsBusy();
+
+// Waits until the engine is idle and refills the budget. False when the engine is unavailable or hangs.
+bool __hwWaitIdle(GlContext* ctx);
+void __hwFlushAndIdle(GlContext* ctx);
+
+bool refillBudget(GlHwContext& hw, int32_t bytes);
+
+// Call it before writing that many bytes. False when the engine does not make room; it is closed then.
+inline bool chargeBudget(GlHwContext& hw, int32_t bytes) {
+    hw.freeCount -= bytes;
+    return hw.freeCount > 0 || refillBudget(hw, bytes);
+}
+inline bool chargeBudget(GlContext* ctx, int32_t bytes) { return chargeBudget(ctx->hw, bytes); }
+
+// Moves the scissor to one of the drawable's clip rectangles. An empty or missing one lets nothing through.
+void loadScissor(GlContext* ctx, int32_t rectIndex);
+
+// The hooks of `bufferAccess`.
+bool __hwEnterBufferLock(GlContext* ctx);
+bool __hwLeaveBufferLock(GlContext* ctx);
+void __hwBeginDirect(GlContext* ctx);
+void __hwEndDirect(GlContext* ctx);
+
+// The first binding's part: fetches the registers and cells, and prepares the engine.
+bool connectEngine(GlHwContext& hw);
+void prepareEngine(GlHwContext& hw);
+
+// The 2-D operations, on locked surfaces in video memory. Rectangles count from each buffer's `base`.
+void __hwBlit(const GlBuffer* destination, const GlBuffer* source, const GlRect& to, const GlRect& from);
+void __hwFill(const GlBuffer* buffer, const GlRect& rect, uint32_t value);
+void __hwFill2(const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA, const GlBuffer* bufferB,
+               const GlRect& rectB, uint32_t valueB);
+
+// Lets the engine finish before memory that it may be using is written or given away, whatever context is current.
+void drainEngine();
+
+}  // namespace sarne

@@ -1,0 +1,41 @@
+// The driver's three locks, outermost first: the global lock; a drawable's lock, which is the global lock with a count
+// of its own; and the system-wide 16-bit lock of Windows 9x, which guards the display and the chip.
+#pragma once
+
+#include "base.h"
+
+namespace sarne {
+
+struct GlDrawableLock;
+
+// Recursive. It guards the lists of handles, drawables and threads, and every drawable's state.
+void __wglInitGlobalLock();
+void __wglDeleteGlobalLock();
+void __wglEnterGlobalLock();
+void __wglLeaveGlobalLock();
+
+struct ScopedGlobalLock {
+    ScopedGlobalLock() { __wglEnterGlobalLock(); }
+    ~ScopedGlobalLock() { __wglLeaveGlobalLock(); }
+    ScopedGlobalLock(const ScopedGlobalLock&) = delete;
+};
+
+GlDrawableLock* __wglCreateDrawableLock();
+void __wglDestroyDrawableLock(GlDrawableLock* lock);
+void __wglLockDrawable(GlDrawableLock* lock);
+void __wglUnlockDrawable(GlDrawableLock* lock);
+
+// Taken only under the global lock, which therefore guards the depth.
+extern void* gWin16Lock;
+extern int32_t gWin16LockDepth;
+void findWin16Lock();  // once, before the first use
+void takeWin16Lock();
+void releaseWin16Lock();
+
+struct ScopedWin16Lock {
+    ScopedWin16Lock() { takeWin16Lock(); }
+    ~ScopedWin16Lock() { releaseWin16Lock(); }
+    ScopedWin16Lock(const ScopedWin16Lock&) = delete;
+};
+
+}  // namespace sarne
