@@ -194,6 +194,7 @@ struct GlContext {
     GlEvaluators evaluators;
 
     GlMatrixStacks matrixStacks;
+    GlCoord cullVertexObjectEye;  // the viewer of GL_CULL_VERTEX_EXT, in object coordinates
     GlClipState clip;
     bool viewportInsideWindow;
 

@@ -10,6 +10,8 @@ struct GlBitmap;
 struct GlColorBuffer;
 struct GlFragment;
 struct GlListArena;
+struct GlMaterial;
+struct GlMaterialTerms;
 struct GlMatrix;
 struct GlMatrixStackEntry;
 struct GlSpan;
@@ -126,14 +128,14 @@ struct GlProcs {
     GlLightProc light;
     GlLightProc lightInner;
     GlLightProc lightBack;
-    GlContextProc materialChanged;
+    void (*materialChanged)(GlContext* ctx, GlMaterial* material, GlMaterialTerms* terms);
     GlContextProc completeKeptVertices;
 
     // Per-fragment depth comparison
     bool (*depthCompare)(uint32_t value, uint32_t stored);
 
     // Begin and end
-    void (*begin[10])(GlContext* ctx, GLenum mode);  // by primitive mode
+    GlContextProc begin[10];  // by primitive mode
     GlContextProc end;
 
     // Triangles; a "saved" slot holds the procedure behind a wrapper

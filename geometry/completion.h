@@ -1,0 +1,17 @@
+// Vertex completion: the work that waits until a visible primitive needs its results.
+#pragma once
+
+#include "context.h"
+
+namespace sarne {
+
+// For vertices of 2, 3 and 4 coordinates. Each adds what `needs` asks for and the vertex lacks.
+void __glCompleteVertex2(GlContext* ctx, GlVertex* v, uint32_t needs);
+void __glCompleteVertex3(GlContext* ctx, GlVertex* v, uint32_t needs);
+void __glCompleteVertex4(GlContext* ctx, GlVertex* v, uint32_t needs);
+
+inline void completeVertex(GlContext* ctx, GlVertex* v, uint32_t needs) {
+    if (needs & ~v->flags) ctx->procs.completeVertex[v->sizeClass()](ctx, v, needs);
+}
+
+}  // namespace sarne
