@@ -14,7 +14,10 @@ struct GlMaterial;
 struct GlMaterialTerms;
 struct GlMatrix;
 struct GlMatrixStackEntry;
+struct GlPixelSpan;
 struct GlSpan;
+struct GlSpanState;
+struct GlTextureObject;
 struct GlVertex;
 
 // Frame and validation
@@ -45,7 +48,18 @@ using GlStageProc = bool (*)(GlContext* ctx);
 using GlStoreFragmentProc = void (*)(GlColorBuffer* buffer, const GlFragment* fragment);
 
 // Pixel paths
-using GlPixelSpanProc = void (*)(GlContext* ctx);
+using GlPixelReader = void (*)(GlContext* ctx, const GlPixelSpan* span, void* row);
+using GlPixelRenderer = void (*)(GlContext* ctx, GlPixelSpan* span, const void* row);
+
+// How one class of value (index, RGBA, depth, stencil) leaves and enters the frame buffer.
+struct GlPixelSpanProcs {
+    GlPixelReader read, readZoomed;
+    GlPixelRenderer render, renderZoomed;
+};
+
+// Texturing; rho is the squared scale from pixels to texels. A fixed-point filter takes lod, s and t as 16.16.
+using GlTextureFragmentProc = void (*)(GlContext* ctx, GlColor* color, float s, float t, float rho);
+using GlFixedTexFilter = void(FASTCALL*)(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t, uint8_t* texel);
 
 struct GlProcs {
     GlContextProc flush;
@@ -175,8 +189,8 @@ struct GlProcs {
     GlSpanlet spanletStore;
 
     // The fast path's samplers
-    GlContextProc texMinFilter;
-    GlContextProc texMagFilter;
+    GlFixedTexFilter texMinFilter;
+    GlFixedTexFilter texMagFilter;
 
     // Polygon clipping
     void (*clipTriangle)(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, uint32_t planes);
@@ -199,7 +213,9 @@ struct GlProcs {
     GlStageProc lineHook[4];
 
     // Span readers and renderers of the pixel paths
-    GlPixelSpanProc pixelSpan[16];
+    struct {
+        GlPixelSpanProcs index, rgba, depth, stencil;
+    } pixelSpan;
 
     // Lines
     GlLineProc renderLine;
@@ -223,10 +239,10 @@ struct GlProcs {
     void (*renderBitmap)(GlContext* ctx, const GlBitmap* bitmap, const uint8_t* bits);
 
     // Texturing
-    GlContextProc texLod;
-    GlContextProc texLodTriangle;
-    GlContextProc textureFragment;
-    GlContextProc textureFragmentNormalized;
+    float (*texLod)(GlContext* ctx, float s, float t, float q);  // rho on the line being drawn
+    float (*texLodTriangle)(GlContext* ctx, const GlSpanState* span, float s, float t, float q);
+    GlTextureFragmentProc textureFragment;
+    GlTextureFragmentProc textureFragmentNormalized;
 
     // Fog
     GlContextProc fogFragment;
@@ -240,15 +256,17 @@ struct GlProcs {
     GlContextProc blendDstFactor;
     GlContextProc blendAdd;
 
-    // Pixel paths
-    GlContextProc drawPixels;
-    GlContextProc copyPixels;
-    GlContextProc readPixels;
-    GlContextProc pixelsToMemory;
-    GlContextProc pixelsToMemoryStore;
-    GlContextProc pixelsFromStorage;
-    GlContextProc framebufferToMemory;
-    GlContextProc pixelFragment;
+    // Pixel paths; a `packed` image lies tightly packed in a display list, so the unpack state does not apply to it
+    void (*drawPixels)(GlContext* ctx, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels,
+                       bool packed);
+    void (*copyPixels)(GlContext* ctx, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format);
+    void (*readPixels)(GlContext* ctx, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       void* pixels);
+    void (*pixelsToMemory)(GlContext* ctx, GlPixelSpan* span, bool applyTransfer);
+    void (*pixelsToMemoryStore)(GlContext* ctx, GlTextureObject* obj, GlPixelSpan* span, bool applyTransfer);
+    void (*pixelsFromStorage)(GlContext* ctx, GlTextureObject* obj, GlPixelSpan* span, bool applyTransfer);
+    void (*framebufferToMemory)(GlContext* ctx, GlTextureObject* obj, GlPixelSpan* span);
+    GlStoreFragmentProc pixelFragment;
 
     // Fragment tests and store
     GlStoreFragmentProc storeFragment;
@@ -267,8 +285,10 @@ struct GlProcs {
     GlContextProc packStipple;
 
     // Colour tables
-    GlContextProc colorTable;
-    GlContextProc colorSubTable;
+    void (*colorTable)(GlContext* ctx, GLenum target, GLenum internalFormat, GLsizei width, GLenum format, GLenum type,
+                       const void* data, bool packed);
+    void (*colorSubTable)(GlContext* ctx, GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type,
+                          const void* data, bool packed);
 };
 
 // noOp<decltype(slot)> does nothing and returns zero, with the signature and calling convention of that slot.
