@@ -46,6 +46,8 @@ using GlSpanlet = void(SPANLET*)(uint32_t coverage, GlSpan* span);
 // Generic rasteriser
 using GlStageProc = bool (*)(GlContext* ctx);
 using GlStoreFragmentProc = void (*)(GlColorBuffer* buffer, const GlFragment* fragment);
+using GlDepthCompareProc = bool(FASTCALL*)(uint32_t value, void* element);  // the writing forms store what passes
+using GlBlendProc = void (*)(GlContext* ctx, const GlColor* source, const GlColor* destination, GlColor* result);
 
 // Pixel paths
 using GlPixelReader = void (*)(GlContext* ctx, const GlPixelSpan* span, void* row);
@@ -146,7 +148,7 @@ struct GlProcs {
     GlContextProc completeKeptVertices;
 
     // Per-fragment depth comparison
-    bool (*depthCompare)(uint32_t value, uint32_t stored);
+    GlDepthCompareProc depthCompare;
 
     // Begin and end
     GlContextProc begin[10];  // by primitive mode
@@ -205,12 +207,12 @@ struct GlProcs {
     GlStageProc spanStageMasked[15];
     int32_t spanColorStart;  // the first stage that runs once for each colour buffer
     int32_t spanStageCount;
-    GlStageProc runSpan;
+    GlContextProc runSpan;
     GlStageProc lineStage[16];
     GlStageProc lineStageMasked[16];
     int32_t lineStageIndexes[3];
-    GlStageProc runLine;
-    GlStageProc lineHook[4];
+    GlContextProc runLine;
+    GlContextProc lineHook[4];
 
     // Span readers and renderers of the pixel paths
     struct {
@@ -245,16 +247,16 @@ struct GlProcs {
     GlTextureFragmentProc textureFragmentNormalized;
 
     // Fog
-    GlContextProc fogFragment;
-    GlContextProc fogColor;
+    void (*fogFragment)(GlContext* ctx, GlFragment* fragment, float eyeZ);
+    void (*fogColor)(GlContext* ctx, GlColor* result, const GlColor* color, float factor);
     float (*fogVertex)(GlContext* ctx, const GlVertex* v);
 
     // Blending
-    GlContextProc blendFragment;
-    GlContextProc blendPixel;
-    GlContextProc blendSrcFactor;
-    GlContextProc blendDstFactor;
-    GlContextProc blendAdd;
+    void (*blendFragment)(GlContext* ctx, GlColorBuffer* buffer, const GlFragment* fragment, GlColor* result);
+    GlBlendProc blendPixel;
+    GlBlendProc blendSrcFactor;
+    GlBlendProc blendDstFactor;
+    void (*blendAdd)(GlContext* ctx, const GlColor* color, GlColor* sum);
 
     // Pixel paths; a `packed` image lies tightly packed in a display list, so the unpack state does not apply to it
     void (*drawPixels)(GlContext* ctx, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels,
