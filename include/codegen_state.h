@@ -146,19 +146,17 @@ struct GlOgVertexRoutineCache {
     GlOgCodeBlock code;
 };
 
-// Constants that generated code addresses absolutely. A full array stays where it is until the context dies.
-template <class Value>
-struct GlOgPool {
-    Value* values;
-    uint32_t count, capacity;
-    void* arrays;  // the current array's block, which links to the earlier ones
-};
-
 struct GlCodegenState {
     GlOgNode* nextNode;
     bool failed;  // the routine being generated ran out of nodes, constants or room
-    GlOgPool<float> floatPool;
-    GlOgPool<uint64_t> quadPool;
+
+    // Constants that generated code addresses absolutely. A full array stays where it is until the context dies.
+    float* floatPool;
+    uint32_t floatCount, floatCapacity;
+    uint64_t* quadPool;
+    uint32_t quadCount, quadCapacity;
+    void* poolBlocks;  // the newest array's block, which links to all earlier ones
+
     void* setupScratch;          // working storage of whichever generated routine is running
     GlOgSpanLayout* spanLayout;  // of the span loop that was asked for last
     GlOgSpanLayout vertexLayout;

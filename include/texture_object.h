@@ -72,6 +72,7 @@ struct GlTexLevel {
     const GlTexStorageFormat* storageFormat;
     GlComponentBits bits;
     GlTexelExtractor extract;
+    const uint8_t* displayTexels;  // optionally the same image as pixels of the colour buffer, for generated code
 };
 
 // What an image command asks a level to hold; the sizes include the border.
