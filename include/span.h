@@ -7,11 +7,11 @@
 #pragma once
 
 #include "base.h"
+#include "span_state.h"
 
 namespace sarne {
 
 constexpr int32_t kChunkPixels = 32;
-constexpr uint32_t kFirstPixelBit = 0x80000000;
 
 // A buffer address, a depth or a signed 16.16 attribute. The values are unsigned because stepping them may wrap.
 struct GlSpanIter {
