@@ -1,5 +1,34 @@
-add_compile_options(-mincoming-stack-boundary=2)
-add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all)
-add_driver_objects()
-target_compile_definitions(driver PUBLIC SARNE_LINKED_IN)
-target_include_directories(driver PUBLIC host/include)
+# The stand-in machine and what runs on it, as 32-bit Linux programs.
+
+# Windows callers and generated code keep the stack aligned to 4 bytes, so every function realigns it for the C
+# library; a tail call would undo that.
+add_compile_options(-mincoming-stack-boundary=2 -fno-optimize-sibling-calls)
+
+# The driver changes the x87 precision and rounding while it calls the machine, which therefore computes with SSE.
+set(sse_arithmetic -msse2 -mfpmath=sse)
+
+if(SARNE_LINKED_IN)
+    set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_compile_definitions(SARNE_LINKED_IN)
+    add_compile_options(-g1)
+    add_link_options(-fsanitize=address,undefined)
+
+    add_driver_objects()
+    target_include_directories(driver PRIVATE host/include)
+    target_compile_options(driver PRIVATE -O1 ${sanitizers})
+endif()
+
+file(GLOB_RECURSE machine_sources CONFIGURE_DEPENDS host/*.cpp)
+add_library(sarne_host STATIC ${machine_sources})
+target_include_directories(sarne_host PUBLIC . include host/include)
+target_compile_options(sarne_host PRIVATE -O2 ${sse_arithmetic})
+target_link_libraries(sarne_host PUBLIC pthread)
+set_property(SOURCE host/loader/driver_module.cpp
+    PROPERTY COMPILE_DEFINITIONS SARNE_DLL_PATH="${PROJECT_SOURCE_DIR}/build/dll/sarne3d.dll")
+
+# The engine checks every access by itself, and would take several times as long under the sanitizers.
+list(FILTER machine_sources EXCLUDE REGEX /host/chip/)
+set_property(SOURCE ${machine_sources} PROPERTY COMPILE_OPTIONS ${sanitizers})
+
+enable_testing()
+add_subdirectory(tests)

@@ -43,14 +43,12 @@ using HGLRC = struct HGLRC__*;
 using HHOOK = struct HHOOK__*;
 using HKEY = struct HKEY__*;
 using HBITMAP = struct HBITMAP__*;
-using HBRUSH = struct HBRUSH__*;
 
 #define FALSE 0
 #define TRUE 1
 #define MAX_PATH 260
 #define LOWORD(value) (static_cast<WORD>(value))
 #define HIWORD(value) (static_cast<WORD>(static_cast<DWORD>(value) >> 16))
-#define RGB(r, g, b) (static_cast<COLORREF>(BYTE(r) | BYTE(g) << 8 | BYTE(b) << 16))
 #define SUCCEEDED(result) (static_cast<HRESULT>(result) >= 0)
 #define FAILED(result) (static_cast<HRESULT>(result) < 0)
 
@@ -193,13 +191,11 @@ int WINAPI GetWindowTextA(HWND window, char* buffer, int capacity);
 HDC WINAPI GetDC(HWND window);
 int WINAPI ReleaseDC(HWND window, HDC dc);
 HWND WINAPI WindowFromDC(HDC dc);
-int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int wsprintfA(char* buffer, const char* format, ...);
 }
 
 // Graphics device interface
 
-#define OBJ_BRUSH 2
 #define OBJ_DC 3
 #define OBJ_BITMAP 7
 #define OBJ_MEMDC 10
@@ -291,7 +287,6 @@ HDC WINAPI CreateCompatibleDC(HDC dc);
 BOOL WINAPI DeleteDC(HDC dc);
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP WINAPI CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
-HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ WINAPI GetCurrentObject(HDC dc, UINT type);
 BOOL WINAPI DeleteObject(HGDIOBJ object);
