@@ -34,6 +34,12 @@ inline bool chargeBudget(GlContext* ctx, int32_t bytes) { return chargeBudget(ct
 // Moves the scissor to one of the drawable's clip rectangles. An empty or missing one lets nothing through.
 void loadScissor(GlContext* ctx, int32_t rectIndex);
 
+// Software points are the one kind that the processor draws while the engine is open. Whatever gives the engine work
+// without passing a kind-change trampoline calls this, so that the next of them waits for that work.
+inline void makeSoftwarePointsWait(GlProcs& procs) {
+    if (procs.renderPoint == procs.pointSecond) procs.renderPoint = procs.pointFirst;
+}
+
 // The hooks of `bufferAccess`.
 bool __hwEnterBufferLock(GlContext* ctx);
 bool __hwLeaveBufferLock(GlContext* ctx);

@@ -2,6 +2,7 @@
 // is a call into the chip model.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #ifdef SARNE_LINKED_IN
@@ -22,12 +23,18 @@ inline volatile uint32_t* registerAddress(GlHwRegisters* regs, uint32_t offset) 
 inline void writeRegister(GlHwRegisters* regs, uint32_t offset, uint32_t value) {
     sarneWriteRegister(registerAddress(regs, offset), value);
 }
+inline void writeFloatRegister(GlHwRegisters* regs, uint32_t offset, float value) {
+    writeRegister(regs, offset, std::bit_cast<uint32_t>(value));
+}
 inline uint32_t readRegister(GlHwRegisters* regs, uint32_t offset) {
     return sarneReadRegister(registerAddress(regs, offset));
 }
 #else
 inline void writeRegister(GlHwRegisters* regs, uint32_t offset, uint32_t value) {
     *registerAddress(regs, offset) = value;
+}
+inline void writeFloatRegister(GlHwRegisters* regs, uint32_t offset, float value) {
+    *reinterpret_cast<volatile float*>(registerAddress(regs, offset)) = value;
 }
 inline uint32_t readRegister(GlHwRegisters* regs, uint32_t offset) { return *registerAddress(regs, offset); }
 #endif

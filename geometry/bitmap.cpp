@@ -14,45 +14,17 @@
 namespace sarne {
 namespace {
 
-// All fragments of a bitmap share the raster position's depth, and its colour after texturing and fog.
-GlFragment rasterFragment(GlContext* ctx) {
-    const GlVertex& raster = ctx->state.current.rasterPos;
-    const GlChannelScales& scale = ctx->colorScale.product;
-    const GlColor& color = *raster.color;
-
-    GlFragment fragment{};
-    fragment.z = std::max<int64_t>(truncToInt64(raster.window.z * ctx->drawableInfo.depthScale), 0);
-    fragment.color = {color.r * scale.red, color.g * scale.green, color.b * scale.blue, color.a * scale.alpha};
-    if (ctx->span.rasterFlags & kRasterTexture) {
-        const GlCoord& texture = raster.texture;
-        const float inverseQ = texture.w == 0 ? 0 : 1 / texture.w;
-        ctx->procs.textureFragmentNormalized(ctx, &fragment.color, texture.x * inverseQ, texture.y * inverseQ, 1);
-    }
-    if (ctx->state.enabled(kEnableFog)) ctx->procs.fogFragment(ctx, &fragment, raster.eye.z);
-    return fragment;
-}
-
 void storeBits(GlContext* ctx, const GlBitmap& bitmap, const uint8_t* bits) {
-    GlFragment fragment = rasterFragment(ctx);
+    GlFragment fragment = bitmapFragment(ctx);
     const ScopedDrawing drawing(ctx);
-
-    // In 64 bits, because the origin may put the corner anywhere.
     const GlVector3& position = ctx->state.current.rasterPos.window;
-    const int64_t left = truncToInt(position.x - bitmap.xorig);
-    int64_t y = truncToInt(position.y - bitmap.yorig * ctx->yStep);
-
-    const GlClipBox& box = ctx->clip.box;
-    const int32_t firstColumn = std::clamp<int64_t>(box.x0 - left, 0, bitmap.width);
-    const int32_t endColumn = std::clamp<int64_t>(box.x1 - left, 0, bitmap.width);
-    for (int32_t row = 0; row < bitmap.height; ++row, y += ctx->yStep, bits += bitmapRowBytes(bitmap.width)) {
-        if (y < box.y0 || y >= box.y1) continue;
+    const int32_t left = truncToInt(position.x - bitmap.xorig);
+    const int32_t firstRow = truncToInt(position.y - bitmap.yorig * ctx->yStep);
+    forEachSetBit(ctx, bitmap, bits, left, firstRow, [&](int32_t x, int32_t y) {
+        fragment.x = x;
         fragment.y = y;
-        for (int32_t column = firstColumn; column < endColumn; ++column) {
-            if (!(bits[column / 8] & 0x80 >> column % 8)) continue;
-            fragment.x = left + column;
-            ctx->procs.storeFragment(ctx->drawBuffer, &fragment);
-        }
-    }
+        ctx->procs.storeFragment(ctx->drawBuffer, &fragment);
+    });
 }
 
 // Null, with the error recorded, when there is no room.
@@ -80,16 +52,38 @@ void __glDrawBitmap(GlContext* ctx, GLsizei width, GLsizei height, float xorig, 
 }
 
 void __glRenderBitmap(GlContext* ctx, const GlBitmap* bitmap, const uint8_t* bits) {
+    renderBitmapWith(ctx, *bitmap, bits, storeBits);
+}
+
+GlFragment bitmapFragment(GlContext* ctx) {
+    const GlVertex& raster = ctx->state.current.rasterPos;
+    const GlChannelScales& scale = ctx->colorScale.product;
+    const GlColor& color = *raster.color;
+
+    GlFragment fragment{};
+    fragment.z = std::max<int64_t>(truncToInt64(raster.window.z * ctx->drawableInfo.depthScale), 0);
+    fragment.color = {color.r * scale.red, color.g * scale.green, color.b * scale.blue, color.a * scale.alpha};
+    if (ctx->span.rasterFlags & kRasterTexture) {
+        const GlCoord& texture = raster.texture;
+        const float inverseQ = texture.w == 0 ? 0 : 1 / texture.w;
+        ctx->procs.textureFragmentNormalized(ctx, &fragment.color, texture.x * inverseQ, texture.y * inverseQ, 1);
+    }
+    if (ctx->state.enabled(kEnableFog)) ctx->procs.fogFragment(ctx, &fragment, raster.eye.z);
+    return fragment;
+}
+
+void renderBitmapWith(GlContext* ctx, const GlBitmap& bitmap, const uint8_t* bits,
+                      void (*store)(GlContext* ctx, const GlBitmap& bitmap, const uint8_t* bits)) {
     GlCurrentState& current = ctx->state.current;
     if (!current.rasterPosValid) return;
 
     if (ctx->renderMode == GL_FEEDBACK) {
         __glFeedbackBitmap(ctx, &current.rasterPos);
-    } else if (ctx->renderMode == GL_RENDER && bitmap->width > 0 && bitmap->height > 0) {
-        storeBits(ctx, *bitmap, bits);
+    } else if (ctx->renderMode == GL_RENDER && bitmap.width > 0 && bitmap.height > 0) {
+        store(ctx, bitmap, bits);
     }
-    current.rasterPos.window.x += bitmap->xmove;
-    current.rasterPos.window.y += bitmap->ymove * ctx->yStep;
+    current.rasterPos.window.x += bitmap.xmove;
+    current.rasterPos.window.y += bitmap.ymove * ctx->yStep;
 }
 
 }  // namespace sarne

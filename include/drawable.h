@@ -79,6 +79,12 @@ struct GlBuffer {
 
     GlSurfaceInitProc reinit;       // turns a buffer that fell back into a surface again
     GlMemoryInitProc fallbackInit;  // the kind to fall back to
+
+    // Takes biased window coordinates.
+    template <class Pixel>
+    Pixel* pixelAt(int32_t x, int32_t y) const {
+        return reinterpret_cast<Pixel*>(base + (y - kWindowBias + yOffset) * pitchBytes) + (x - kWindowBias + xOffset);
+    }
 };
 
 struct GlDrawableBuffers {

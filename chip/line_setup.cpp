@@ -1,0 +1,64 @@
+// A line's position words and draw mode, and the colours of its ends.
+#include "chip/line_setup.h"
+
+#include <cstdlib>
+
+namespace sarne {
+namespace {
+
+// A line's extent along one axis of the surface.
+struct Axis {
+    int32_t start, end;
+
+    Axis(float from, float to, int32_t origin) : start(surfacePixel(from, origin)), end(surfacePixel(to, origin)) {}
+
+    int32_t length() const { return std::abs(end - start); }
+    bool decreases() const { return end < start; }
+};
+
+// Where the passes of a wide line start on the minor axis, whose visible part ends at `limit`.
+PixelRange widthPasses(Axis minor, int32_t width, int32_t limit) {
+    const int32_t drift = minor.end - minor.start;
+    return PixelRange{minor.start - ((width - 1) >> 1), width}.visible(-std::max(drift, 0), limit - std::min(drift, 0));
+}
+
+}  // namespace
+
+bool __hwSetupLineEndpoints(const GlContext* ctx, GlHwLineSetup& setup, const GlVertex* a, const GlVertex* b) {
+    namespace line = reg::line;
+    const Axis x(a->window.x, b->window.x, ctx->hw.vertexOrigin.x);
+    const Axis y(a->window.y, b->window.y, ctx->hw.vertexOrigin.y);
+    const bool xMajor = x.length() > y.length();
+    const Axis major = xMajor ? x : y, minor = xMajor ? y : x;
+    if (major.length() == 0) return false;
+
+    const PixelRange passes =
+        widthPasses(minor, ctx->state.line.aliasedWidth, xMajor ? surfaceBottom(ctx) : surfaceRight(ctx));
+    setup.invLength = 1.0f / major.length();
+    setup.startWord = line::start(major.start, passes.first);
+    setup.stepWord = (major.decreases() ? line::kMajorDecreases : 0) | (minor.decreases() ? line::kMinorDecreases : 0) |
+                     (xMajor ? line::kXMajor : 0) |
+                     line::steps(2 * (major.length() - minor.length()), -2 * minor.length());
+    setup.errorWord = line::error(major.length() - 2 * minor.length());
+    setup.endWord = reg::command::coordinate(major.end);
+    setup.passes = passes.count;
+    return true;
+}
+
+uint32_t lineDrawMode(GlContext* ctx) {
+    namespace mode = reg::mode;
+    GlHwContext& hw = ctx->hw;
+    const uint32_t common = (hw.packetValue & ~(mode::kSolid | mode::kStipple)) | mode::kLine;
+    if (!(ctx->span.rasterFlags & kRasterLineStipple)) return common | mode::kSolid;
+    hw.lineStipple = reg::lineStipple(ctx->state.line.stippleRepeat, ctx->state.line.stipplePattern);
+    return common | mode::kStipple;
+}
+
+GlColor shownColor(GlContext* ctx, const GlVertex* v, const GlVertex* provoking) {
+    const GlRasterFlags flags = ctx->span.rasterFlags;
+    GlColor color = flags & kRasterSmooth ? *v->color : *provoking->color;
+    if (needsFlatFog(flags)) ctx->procs.fogColor(ctx, &color, &color, v->fog);
+    return color;
+}
+
+}  // namespace sarne

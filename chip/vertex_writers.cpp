@@ -1,0 +1,145 @@
+// The vertex writers. Each is straight-line code for one layout, so that the renderers' loops test no field.
+#include "chip/vertex_writers.h"
+
+#include <bit>
+
+#include "chip/sending.h"
+#include "fpu.h"
+#include "raster/fog.h"
+
+namespace sarne {
+namespace {
+
+// The engine's pixel centres lie at whole coordinates. The extra ten-thousandth decides the centres that would
+// otherwise lie exactly on an edge.
+constexpr float kCentreOffset = 0.5001f;
+
+constexpr uint32_t kLayoutAnyTex = kLayoutTexQ | kLayoutTex;
+
+// A layout cannot ask for both kinds of texture coordinates; one that does gets x and y alone.
+constexpr uint32_t served(uint32_t layout) { return (layout & kLayoutAnyTex) == kLayoutAnyTex ? 0 : layout; }
+
+constexpr int32_t vertexDwords(uint32_t layout) {
+    const int32_t textureWords = layout & kLayoutTexQ ? 3 : layout & kLayoutTex ? 2 : 0;
+    return std::popcount(layout & (kLayoutColor | kLayoutFog | kLayoutDepth)) + textureWords + 2;
+}
+
+template <uint32_t layout>
+[[gnu::always_inline]] inline void putVertex(GlContext* ctx, Burst& burst, const GlVertex* v) {
+    const GlHwContext& hw = ctx->hw;
+    if constexpr (layout & kLayoutColor) {
+        const GlColor& color = *v->color;
+        const GlColor& scale = hw.channelScale;
+        burst.put(packColor(roundToInt(color.r * scale.r), roundToInt(color.g * scale.g), roundToInt(color.b * scale.b),
+                            roundToInt(color.a * scale.a)));
+    }
+    if constexpr (layout & kLayoutFog) burst.put(fogWord(roundToInt(fogAmount(__glComputeVertexFogValue(ctx, v)))));
+    if constexpr (layout & kLayoutTexQ) burst.putFloat(v->texture.w);
+    if constexpr (layout & kLayoutAnyTex) {
+        burst.putFloat(v->texture.x * hw.texScale.width);
+        burst.putFloat(v->texture.y * hw.texScale.height);
+    }
+    if constexpr (layout & kLayoutDepth) burst.putFloat(engineDepth(ctx, v));
+    // The origin comes first: at 24 bits of precision, a biased coordinate has no room for the ten-thousandth.
+    burst.putFloat(v->window.x + hw.vertexOrigin.x - kCentreOffset);
+    burst.putFloat(v->window.y + hw.vertexOrigin.y - kCentreOffset);
+}
+
+template <uint32_t layout>
+[[gnu::always_inline]] inline void putDummyVertex(Burst& burst, float x, float y) {
+    if constexpr (layout & kLayoutColor) burst.put(0);
+    if constexpr (layout & kLayoutFog) burst.put(0);
+    if constexpr (layout & kLayoutTexQ) burst.put(std::bit_cast<uint32_t>(1.0f));
+    if constexpr (layout & kLayoutAnyTex) {
+        burst.put(0);
+        burst.put(0);
+    }
+    if constexpr (layout & kLayoutDepth) burst.put(std::bit_cast<uint32_t>(1.0f));
+    burst.put(std::bit_cast<uint32_t>(x));
+    burst.put(std::bit_cast<uint32_t>(y));
+}
+
+template <uint32_t layout>
+void emitTriangle(GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
+    Burst burst(ctx->hw.regs);
+    putVertex<layout>(ctx, burst, a);
+    putVertex<layout>(ctx, burst, b);
+    putVertex<layout>(ctx, burst, c);
+}
+
+template <uint32_t layout>
+void emitVertex(GlContext* ctx, const GlVertex* v) {
+    Burst burst(ctx->hw.regs);
+    putVertex<layout>(ctx, burst, v);
+}
+
+template <uint32_t layout>
+void emitDummyTriangle(GlHwRegisters* regs) {
+    Burst burst(regs);
+    putDummyVertex<layout>(burst, 1, 0);
+    putDummyVertex<layout>(burst, 0, 1);
+    putDummyVertex<layout>(burst, 0, 0);
+}
+
+// Each layout's three writers are __hwEmitTriangle, __hwEmitVertex and __hwEmitDummyTriangle with its name appended.
+#define SARNE_LAYOUTS(LAYOUT)                                                         \
+    LAYOUT(Xy, 0)                                                                     \
+    LAYOUT(TexQ, kLayoutTexQ)                                                         \
+    LAYOUT(Tex, kLayoutTex)                                                           \
+    LAYOUT(Depth, kLayoutDepth)                                                       \
+    LAYOUT(DepthTexQ, kLayoutDepth | kLayoutTexQ)                                     \
+    LAYOUT(DepthTex, kLayoutDepth | kLayoutTex)                                       \
+    LAYOUT(Fog, kLayoutFog)                                                           \
+    LAYOUT(FogTexQ, kLayoutFog | kLayoutTexQ)                                         \
+    LAYOUT(FogTex, kLayoutFog | kLayoutTex)                                           \
+    LAYOUT(FogDepth, kLayoutFog | kLayoutDepth)                                       \
+    LAYOUT(FogDepthTexQ, kLayoutFog | kLayoutDepth | kLayoutTexQ)                     \
+    LAYOUT(FogDepthTex, kLayoutFog | kLayoutDepth | kLayoutTex)                       \
+    LAYOUT(Color, kLayoutColor)                                                       \
+    LAYOUT(ColorTexQ, kLayoutColor | kLayoutTexQ)                                     \
+    LAYOUT(ColorTex, kLayoutColor | kLayoutTex)                                       \
+    LAYOUT(ColorDepth, kLayoutColor | kLayoutDepth)                                   \
+    LAYOUT(ColorDepthTexQ, kLayoutColor | kLayoutDepth | kLayoutTexQ)                 \
+    LAYOUT(ColorDepthTex, kLayoutColor | kLayoutDepth | kLayoutTex)                   \
+    LAYOUT(ColorFog, kLayoutColor | kLayoutFog)                                       \
+    LAYOUT(ColorFogTexQ, kLayoutColor | kLayoutFog | kLayoutTexQ)                     \
+    LAYOUT(ColorFogTex, kLayoutColor | kLayoutFog | kLayoutTex)                       \
+    LAYOUT(ColorFogDepth, kLayoutColor | kLayoutFog | kLayoutDepth)                   \
+    LAYOUT(ColorFogDepthTexQ, kLayoutColor | kLayoutFog | kLayoutDepth | kLayoutTexQ) \
+    LAYOUT(ColorFogDepthTex, kLayoutColor | kLayoutFog | kLayoutDepth | kLayoutTex)
+
+#define SARNE_NAME_WRITERS(Name, layout)                          \
+    constexpr auto __hwEmitTriangle##Name = emitTriangle<layout>; \
+    constexpr auto __hwEmitVertex##Name = emitVertex<layout>;     \
+    constexpr auto __hwEmitDummyTriangle##Name = emitDummyTriangle<layout>;
+SARNE_LAYOUTS(SARNE_NAME_WRITERS)
+
+struct Writers {
+    uint32_t layout;
+    int32_t dwords;
+    GlHwTriangleEmitter triangle;
+    GlHwVertexEmitter vertex;
+    GlHwDummyTriangleEmitter dummy;
+};
+
+#define SARNE_LIST_WRITERS(Name, layout) \
+    {layout, vertexDwords(layout), __hwEmitTriangle##Name, __hwEmitVertex##Name, __hwEmitDummyTriangle##Name},
+constexpr Writers kWriters[] = {SARNE_LAYOUTS(SARNE_LIST_WRITERS)};
+
+template <class Entry>
+constexpr std::array<Entry, kLayoutCount> byLayout(Entry Writers::*column) {
+    std::array<Entry, kLayoutCount> table{};
+    for (uint32_t layout = 0; layout < kLayoutCount; ++layout)
+        for (const Writers& writers : kWriters)
+            if (writers.layout == served(layout)) table[layout] = writers.*column;
+    return table;
+}
+
+}  // namespace
+
+constexpr std::array<int32_t, kLayoutCount> gHwVertexDwords = byLayout(&Writers::dwords);
+constexpr std::array<GlHwTriangleEmitter, kLayoutCount> gHwTriangleEmitters = byLayout(&Writers::triangle);
+constexpr std::array<GlHwVertexEmitter, kLayoutCount> gHwVertexEmitters = byLayout(&Writers::vertex);
+constexpr std::array<GlHwDummyTriangleEmitter, kLayoutCount> gHwDummyTriangleEmitters = byLayout(&Writers::dummy);
+
+}  // namespace sarne
