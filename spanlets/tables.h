@@ -19,6 +19,11 @@ extern const QuarterSquares __glQuarterSquares;
     return (squares[x] + squares[y] - squares[y - x]) >> 1;
 }
 
+// weight * a + (1 - weight) * b, which never exceeds the larger of the two.
+inline uint32_t mixBytes(uint32_t weight, uint32_t a, uint32_t b) {
+    return spanletProduct(weight, a) + spanletProduct(255 - weight, b);
+}
+
 // The 4 x 4 ordered-dither matrix as 16.16 fractions. Rows are repeated to 35 words, so that a chunk may start at any
 // of the four columns; the backward table is mirrored, for negated columns.
 constexpr int32_t kDitherRowWords = kChunkPixels + 3;

@@ -16,11 +16,6 @@ constexpr int texelBytes(uint32_t code) {
     return code & kTexWithAlpha ? 4 : 3;
 }
 
-// weight * a + (1 - weight) * b, which never exceeds the larger of the two.
-inline uint32_t mixBytes(uint32_t weight, uint32_t a, uint32_t b) {
-    return spanletProduct(weight, a) + spanletProduct(255 - weight, b);
-}
-
 // Fetches the chunk's texels and hands them out, one for each covered pixel. With 0 bytes it does neither.
 template <int bytes>
 class TexelQueue {

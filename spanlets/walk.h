@@ -52,21 +52,20 @@ private:
 template <bool dither>
 class DitherCursor {
 public:
-    explicit DitherCursor(GlSpan* span) : span_(span), word_(dither ? span->ditherRow : nullptr) {}
+    explicit DitherCursor(GlSpan* span)
+        : span_(span), address_(dither ? reinterpret_cast<uintptr_t>(span->ditherRow) : 0) {}
     ~DitherCursor() {
-        if (dither) span_->ditherRow = word_;
+        if (dither) span_->ditherRow = reinterpret_cast<const uint32_t*>(address_);
     }
     DitherCursor(const DitherCursor&) = delete;
     DitherCursor& operator=(const DitherCursor&) = delete;
 
-    uint32_t word() const { return dither ? *word_ : 0; }
-    void step() {
-        if (dither) ++word_;
-    }
+    uint32_t word() const { return dither ? *reinterpret_cast<const uint32_t*>(address_) : 0; }
+    void step() { address_ += sizeof(uint32_t); }
 
 private:
     GlSpan* span_;
-    const uint32_t* word_;
+    uintptr_t address_;
 };
 
 // A 16.16 attribute along the chunk.
@@ -75,6 +74,7 @@ struct Ramp {
     uint32_t value;
     int32_t xStep;
 
+    Ramp(uint32_t start, int32_t perPixel) : value(start), xStep(perPixel) {}
     explicit Ramp(const GlSpanIter& group) : value(group.current), xStep(smooth ? group.xStep : 0) {}
     void step() { value += xStep; }
 };

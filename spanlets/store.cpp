@@ -1,0 +1,72 @@
+// Store spanlets: the last stage behind a colour stage. There is one for each logic operation and for each of five
+// common blends, dithered and not, so that no pixel loop tests any state.
+#include <optional>
+
+#include "spanlets/families.h"
+#include "spanlets/logic_op.h"
+#include "spanlets/store_math.h"
+#include "spanlets/walk.h"
+
+namespace sarne {
+namespace {
+
+template <class Format, GLenum op, bool dither>
+PIXEL_LOOP void SPANLET storeSpan(uint32_t coverage, GlSpan* span) {
+    Position position;
+    PixelCursor<Format::kBytes> pixel(span, span->colorAddr);
+    DitherCursor<dither> dithering(span);
+    const auto store = [&] {
+        const uint32_t source = packEntry<Format>(span, position.index, dither, dithering.word());
+        pixel.store(spanletLogicOp(op, source, pixel.load()));
+    };
+    walkChunk(coverage, store, position, pixel, dithering);
+}
+
+template <class Format, BlendFactors factors, bool dither>
+PIXEL_LOOP void SPANLET blendSpan(uint32_t coverage, GlSpan* span) {
+    // The other pairs weigh two bytes with factors that add up to at most one.
+    constexpr bool kMayOverflow = dither || factors.destination == GL_ONE;
+
+    Position position;
+    PixelCursor<Format::kBytes> pixel(span, span->colorAddr);
+    DitherCursor<dither> dithering(span);
+    const auto blend = [&] {
+        pixel.store(blendEntry<Format>(span->colors[position.index], pixel.load(), factors.source, factors.destination,
+                                       dithering.word(), kMayOverflow));
+    };
+    walkChunk(coverage, blend, position, pixel, dithering);
+}
+
+constexpr std::optional<BlendFactors> specialisedBlend(uint32_t index) {
+    for (const BlendFactors& factors : kSpecialisedBlends) {
+        if ((index & ~kStoreDither) == (kStoreAlpha | kStoreBlend | uint32_t{factors.pair})) return factors;
+    }
+    return std::nullopt;
+}
+
+// No layout stores alpha, so kStoreAlpha alone changes nothing.
+template <class Format, uint32_t size = 128>
+constexpr auto kStoreSpans = spanletTable<size>([](auto index) -> GlSpanlet {
+    constexpr bool kDither = (index & kStoreDither) && Format::kDithers;
+    if constexpr (!(index & kStoreBlend)) {
+        constexpr GLenum kOp = GL_CLEAR + (index & kStoreOperation);
+        constexpr bool kDithersSource = kDither && logicOpUsesSource(kOp);
+        return storeSpan<Format, kOp, kDithersSource>;
+    } else if constexpr (specialisedBlend(index).has_value()) {
+        return blendSpan<Format, *specialisedBlend(index), kDither>;
+    } else {
+        return nullptr;
+    }
+});
+
+}  // namespace
+
+constexpr ByFormat<const GlSpanlet*> __glStoreSpanTables = byFormat<const GlSpanlet*>({
+    {kSpanFormatCi8, kStoreSpans<Ci8, 32>.data()},
+    {kSpanFormatRgb332, kStoreSpans<Rgb332>.data()},
+    {kSpanFormatRgb555, kStoreSpans<Rgb555>.data()},
+    {kSpanFormatRgb565, kStoreSpans<Rgb565>.data()},
+    {kSpanFormatXrgb8888, kStoreSpans<Xrgb8888>.data()},
+});
+
+}  // namespace sarne

@@ -1,0 +1,150 @@
+// The texel fetches: they turn the interpolated coordinates into 16.16 s and t for each covered pixel, choose between
+// the two filters, and queue what the sampler returns in `texelBuffer`.
+#include <array>
+#include <bit>
+
+#include "context.h"
+#include "fpu.h"
+#include "spanlets/stages.h"
+#include "spanlets/walk.h"
+
+namespace sarne {
+namespace {
+
+// Perspective is exact at the ends of a group, and linear in between.
+constexpr int kGroupPixels = 16;
+constexpr uint32_t kGroupMask = 0xFFFF0000;
+
+// The low 32 bits, which is what a repeating texture wants of a large coordinate.
+uint32_t toFixed(float value) { return roundToInt64(value * 65536); }
+
+// log2(rho) = log2(rho^2) / 2 in 16.16, read off the float: the exponent, with the significand as its fraction.
+int32_t levelOfDetail(float rhoSquared) {
+    constexpr int32_t kExponentBias = 127;
+    return (std::bit_cast<int32_t>(roundToFloat(rhoSquared)) >> 8) - (kExponentBias << 15);
+}
+
+template <TexelKind kind>
+class TexelWriter {
+public:
+    explicit TexelWriter(GlSpan* span) : texture_(span->context->textures.currentTexture), next_(span->texelBuffer) {}
+
+    // The sampler works in place; what it writes beyond this texel, the next one overwrites. It may skip bytes that the
+    // texture lacks.
+    void append(GlFixedTexFilter filter, int32_t lod, uint32_t s, uint32_t t) {
+        __builtin_memset(next_, 0, kTexelBytes);
+        filter(texture_, lod, s, t, next_);
+        if (kind == kTexelAlpha) next_[0] = next_[kAlpha];
+        next_ += kind == kTexelRgba ? 4 : kind == kTexelRgb ? 3 : 1;
+    }
+
+private:
+    const GlTextureObject* texture_;
+    uint8_t* next_;
+};
+
+struct TexturePoint {
+    float s, t, rhoSquared;
+};
+
+// The values that are linear on the screen, from the end of one group to the end of the next.
+template <bool withLod>
+class PerspectiveWalker {
+public:
+    explicit PerspectiveWalker(const GlSpan* span)
+        : span_(span),
+          s_(span->sOverW.current),
+          t_(span->tOverW.current),
+          q_(span->qOverW.current),
+          lod_(withLod ? span->lod.current : 0) {}
+
+    TexturePoint point() const {
+        const float inverse = q_ == 0 ? 0 : 1 / q_;
+        return {s_ * inverse, t_ * inverse, withLod ? lod_ * inverse : 0};
+    }
+
+    // A group may end outside the triangle, beyond the horizon, where a level of detail would be nonsense.
+    TexturePoint nextGroupEnd() {
+        constexpr int32_t kSmallestDivisorBits = 0x3FFFFF;
+        s_ += span_->sOverW.step16;
+        t_ += span_->tOverW.step16;
+        q_ += span_->qOverW.step16;
+        if (!withLod) return point();
+        lod_ += span_->lod.step16;
+        return std::bit_cast<int32_t>(roundToFloat(q_)) < kSmallestDivisorBits ? TexturePoint{} : point();
+    }
+
+private:
+    const GlSpan* span_;
+    float s_, t_, q_, lod_;
+};
+
+struct RhoRamp {
+    float squared, xStep;
+
+    void step() { squared += xStep; }
+};
+
+// One stretch of pixels along which s and t are linear, with the steps that the span holds.
+template <FetchKind fetch, TexelKind texel>
+void fetchRun(uint32_t coverage, const GlSpan* span, uint32_t s0, uint32_t t0, float rhoSquared,
+              TexelWriter<texel>& out) {
+    const GlContext* ctx = span->context;
+    const GlFixedTexFilter minify = ctx->procs.texMinFilter;
+    Ramp<true> s(s0, span->s.xStep), t(t0, span->t.xStep);
+    if constexpr (fetch == kFetchAffine || fetch == kFetchPerspective) {
+        const auto sample = [&] { out.append(minify, 0, s.value, t.value); };
+        walkChunk(coverage, sample, s, t);
+    } else {
+        const float crossover = ctx->textures.currentTexture->crossover;
+        RhoRamp rho{rhoSquared, span->lodPixelStep};
+        const auto sample = [&] {
+            if (rho.squared > crossover) {
+                out.append(minify, fetch == kFetchMipmap ? levelOfDetail(rho.squared) : 0, s.value, t.value);
+            } else {
+                out.append(ctx->procs.texMagFilter, 0, s.value, t.value);
+            }
+        };
+        walkChunk(coverage, sample, s, t, rho);
+    }
+}
+
+template <FetchKind fetch, TexelKind texel>
+PIXEL_LOOP void SPANLET fetchTexels(uint32_t coverage, GlSpan* span) {
+    TexelWriter<texel> out(span);
+    if constexpr (fetch == kFetchAffine) {
+        fetchRun<fetch>(coverage, span, span->s.current, span->t.current, 0, out);
+    } else {
+        constexpr bool kWithLod = fetch != kFetchPerspective;
+        PerspectiveWalker<kWithLod> walker(span);
+        for (TexturePoint start = walker.point(); coverage != 0; coverage <<= kGroupPixels) {
+            const TexturePoint end = walker.nextGroupEnd();
+            span->s.xStep = toFixed((end.s - start.s) / kGroupPixels);
+            span->t.xStep = toFixed((end.t - start.t) / kGroupPixels);
+            if (kWithLod) span->lodPixelStep = (end.rhoSquared - start.rhoSquared) / kGroupPixels;
+            fetchRun<fetch>(coverage & kGroupMask, span, toFixed(start.s), toFixed(start.t), start.rhoSquared, out);
+            start = end;
+        }
+    }
+}
+
+template <FetchKind fetch>
+constexpr std::array<GlSpanlet, 4> kByTexelKind = {
+    fetchTexels<fetch, kTexelAlpha>,
+    fetchTexels<fetch, kTexelIndex>,
+    fetchTexels<fetch, kTexelRgb>,
+    fetchTexels<fetch, kTexelRgba>,
+};
+
+constexpr std::array<GlSpanlet, 4> __glFetchTexels[] = {
+    kByTexelKind<kFetchAffine>,
+    kByTexelKind<kFetchPerspective>,
+    kByTexelKind<kFetchMinMag>,
+    kByTexelKind<kFetchMipmap>,
+};
+
+}  // namespace
+
+GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel) { return __glFetchTexels[fetch][texel]; }
+
+}  // namespace sarne
