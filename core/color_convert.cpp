@@ -6,11 +6,6 @@ namespace {
 
 constexpr GlColor kUnit = {1, 1, 1, 1};
 
-template <class T>
-GlColor toColor(const T* in) {
-    return {componentToFloat(in[0]), componentToFloat(in[1]), componentToFloat(in[2]), componentToFloat(in[3])};
-}
-
 GlColor scaled(const GlColor& color, const GlColor& by) {
     return {color.r * by.r, color.g * by.g, color.b * by.b, color.a * by.a};
 }
@@ -31,24 +26,24 @@ GLint componentToInt(double value) {
 GLint roundHalfAway(double value) { return static_cast<GLint>(truncToInt64(value + (value < 0 ? -0.5 : 0.5))); }
 
 void __glScaleColor(const GlContext* ctx, GlColor* out, const GLfloat* in) {
-    *out = scaled(toColor(in), channelMaxima(ctx));
+    *out = scaled(componentsToColor(in), channelMaxima(ctx));
 }
 
 void __glScaleClampColor(const GlContext* ctx, GlColor* out, const GLfloat* in) {
-    *out = scaled(clamped(toColor(in), kUnit), channelMaxima(ctx));
+    *out = scaled(clamped(componentsToColor(in), kUnit), channelMaxima(ctx));
 }
 
-void __glClampColorUnit(const GlContext*, GlColor* out, const GLfloat* in) { *out = clamped(toColor(in), kUnit); }
+void __glClampColorUnit(const GlContext*, GlColor* out, const GLfloat* in) { *out = clamped(componentsToColor(in), kUnit); }
 
 void __glScaleIntColor(const GlContext* ctx, GlColor* out, const GLint* in) {
-    *out = scaled(toColor(in), channelMaxima(ctx));
+    *out = scaled(componentsToColor(in), channelMaxima(ctx));
 }
 
 void __glScaleClampIntColor(const GlContext* ctx, GlColor* out, const GLint* in) {
-    *out = scaled(clamped(toColor(in), kUnit), channelMaxima(ctx));
+    *out = scaled(clamped(componentsToColor(in), kUnit), channelMaxima(ctx));
 }
 
-void __glClampIntColorUnit(const GlContext*, GlColor* out, const GLint* in) { *out = clamped(toColor(in), kUnit); }
+void __glClampIntColorUnit(const GlContext*, GlColor* out, const GLint* in) { *out = clamped(componentsToColor(in), kUnit); }
 
 void __glClampColorToBuffer(const GlContext* ctx, GlColor* out, const GlColor* in) {
     *out = clamped(*in, channelMaxima(ctx));

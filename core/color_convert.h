@@ -28,6 +28,11 @@ inline float componentToFloat(T c) {
     }
 }
 
+template <class T>
+inline GlColor componentsToColor(const T* in) {
+    return {componentToFloat(in[0]), componentToFloat(in[1]), componentToFloat(in[2]), componentToFloat(in[3])};
+}
+
 // The inverse, for integer queries: floor(value * kUintMax / 2). Values beyond [-1, 1] wrap.
 GLint componentToInt(double value);
 

@@ -23,7 +23,7 @@ void __glSetError(GLenum error);
     return true;
 }
 
-// Draws the primitives that are batched in the vertex cache, if any. Not for use between glBegin and glEnd.
+// Draws the primitives that are batched in the vertex cache, if any.
 void flushVertexCache(GlContext* ctx);
 
 inline void validateIfNeeded(GlContext* ctx) {
@@ -42,5 +42,7 @@ template <class... Choices>
 constexpr bool isOneOf(GLenum value, Choices... choices) {
     return ((value == static_cast<GLenum>(choices)) || ...);
 }
+
+constexpr bool isFace(GLenum value) { return isOneOf(value, GL_FRONT, GL_BACK, GL_FRONT_AND_BACK); }
 
 }  // namespace sarne

@@ -15,6 +15,8 @@ void __glScaleDefaultColors(GlContext* ctx);
 // Once the viewport and the scissor box have the window's size too: takes over what DrvCopyContext has left.
 void finishFirstBinding(GlContext* ctx);
 
+// Frees what __glInitContextDefaults allocated.
+void freeDefaultsMemory(GlContext* ctx);
 // Copes with a context in any of the stages above.
 bool __glDestroyContextState(GlContext* ctx);
 

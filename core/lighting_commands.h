@@ -5,6 +5,9 @@
 
 namespace sarne {
 
+// Null unless `light` is GL_LIGHT0 or one of the following.
+GlLightParams* findLight(GlContext* ctx, GLenum light);
+
 // The error that glMaterial would record, or GL_NO_ERROR.
 GLenum __glCheckMaterialParams(GLenum face, GLenum pname, GLfloat firstValue);
 

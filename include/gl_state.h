@@ -100,6 +100,8 @@ struct GlPixelState {
     GLenum readBufferRequest;  // as given to glReadBuffer
 };
 
+constexpr float kNoSpotCutoff = 180;
+
 struct GlLightParams {
     GlColor ambient, diffuse, specular;  // buffer units, not clamped
     GlCoord position;                    // as given

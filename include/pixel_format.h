@@ -21,6 +21,8 @@ struct GlPixelFormatInfo {
     int32_t depthBits;  // GLFORCEZBITS overrides it, but not `hasDepth`
     int32_t stencilBits;
     bool memoryDrawable;  // only in a drawable's copy: it is a memory bitmap, not a window
+
+    int32_t indexBits() const { return colorIndexMode ? colorBits : 0; }
 };
 
 }  // namespace sarne

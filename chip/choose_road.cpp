@@ -1,0 +1,101 @@
+// The choice between the chip and the software road, made apart for triangles, lines and points.
+#include <algorithm>
+
+#include "chip/batches.h"
+#include "chip/lines.h"
+#include "chip/triangles.h"
+#include "chip/validation.h"
+#include "raster/triangle.h"
+
+namespace sarne {
+namespace {
+
+// A drawable this wide or high can hold an edge that is too long for the engine's set-up.
+constexpr int32_t kSplitSize = 1024;
+
+bool hardwareRoadOpen(const GlContext* ctx) {
+    const GlBufferAccess& access = ctx->bufferAccess;
+    return ctx->hw.softwareSpans == kSpansHardware && ctx->renderMode == GL_RENDER && !access.bothBuffers &&
+           (access.usedMask & ~access.validMask) == 0;
+}
+
+bool splitsTriangles(const GlContext* ctx) {
+    return !ctx->hw.noSplit || std::max(ctx->drawableInfo.width, ctx->drawableInfo.height) >= kSplitSize;
+}
+
+// Installs the fill procedure, and the batches where the state allows them; returns the render procedure.
+GlTriangleProc chooseEngineTriangles(GlContext* ctx) {
+    if (!ctx->hw.deviceSetup) {
+        installTriangleFill(ctx, __hwHostTriangle);
+        return triangleRenderProc(ctx);
+    }
+    const GlRasterFlags flags = ctx->span.rasterFlags;
+    const bool splits = splitsTriangles(ctx);
+    installTriangleFill(ctx, splits ? __hwSplitTriangle : __hwTriangle);
+    // Only this render procedure applies the polygon offset on a fill's behalf.
+    if (splits || !fillsBothFaces(ctx) || (flags & kRasterPolygonOffset)) return __glDrawTriangleByPolygonMode;
+
+    // With fog the engine shades smoothly, so a flat triangle must bring its colour at every corner, and neighbours
+    // cannot share vertices.
+    const bool smooth = flags & kRasterSmooth;
+    if (smooth || !ctx->state.enabled(kEnableFog)) {
+        installBatchRenderers(ctx, smooth, flags & (kRasterCullFace | kRasterTwoSided));
+    }
+    return triangleRenderProc(ctx);
+}
+
+GlLineProc engineLineProc(GlRasterFlags flags) {
+    const bool slopes = flags & (kRasterColorVaries | kRasterFragmentFog);
+    if (flags & kRasterDepthTest) return slopes ? __hwLineSmoothDepth : __hwLineFlatDepth;
+    return slopes ? __hwLineSmooth : __hwLineFlat;
+}
+
+bool allowsLineRuns(const GlContext* ctx) {
+    return !(ctx->span.rasterFlags & (kRasterFragmentFog | kRasterVertexFog | kRasterDepthTest | kRasterTexture)) &&
+           !ctx->state.enabled(kEnableLighting) && ctx->state.line.aliasedWidth == 1;
+}
+
+GlPointProc enginePointProc(const GlContext* ctx) {
+    const bool sized = ctx->state.point.aliasedSize != 1;
+    if (ctx->span.rasterFlags & kRasterDepthTest) return sized ? __hwPointSizedDepth : __hwPointDepth;
+    return sized ? __hwPointSized : __hwPoint;
+}
+
+}  // namespace
+
+void __hwChooseTriangleProcs(GlContext* ctx) {
+    std::ranges::fill(ctx->procs.hwBatch, nullptr);
+    ctx->procs.hwClippedPolygon = nullptr;
+    ctx->hw.trianglesInSoftware = !hardwareRoadOpen(ctx) || cullsEveryTriangle(ctx);
+    if (ctx->hw.trianglesInSoftware) return __glChooseTriangleProcs(ctx);
+
+    installPolygonAssembly(ctx);
+    deriveFacingAndCulling(ctx);
+    ctx->span.fillLacksOffset = true;
+    installTriangleRender(ctx, chooseEngineTriangles(ctx));
+}
+
+void __hwChooseLineProcs(GlContext* ctx) {
+    GlProcs& procs = ctx->procs;
+    std::ranges::fill(procs.hwLine, nullptr);
+    __glChooseLineProcs(ctx);
+    ctx->hw.linesInSoftware = !hardwareRoadOpen(ctx);
+    if (ctx->hw.linesInSoftware) return;
+
+    installLineRender(ctx, engineLineProc(ctx->span.rasterFlags));
+    if (!allowsLineRuns(ctx)) return;
+    procs.hwLine[kHwLineStrip] = __hwFastLineStrip;
+    procs.hwLine[kHwLineLoop] = __hwFastLineLoop;
+    procs.hwLine[kHwLines] = __hwFastLines;
+    procs.hwSingleLine = __hwFastLine;
+}
+
+// The engine's procedure takes the render slot without a trampoline. Once another kind's trampoline has run, points
+// are back with the software procedure until they are chosen again.
+void __hwChoosePointProcs(GlContext* ctx) {
+    __glChoosePointProcs(ctx);
+    ctx->hw.pointsInSoftware = !hardwareRoadOpen(ctx) || ctx->state.enabled(kEnablePointSmooth);
+    if (!ctx->hw.pointsInSoftware) ctx->procs.renderPoint = enginePointProc(ctx);
+}
+
+}  // namespace sarne

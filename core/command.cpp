@@ -1,0 +1,32 @@
+// Error recording, and the flush that precedes a change of state.
+#include "core/command.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "geometry/cache.h"
+
+namespace sarne {
+
+void __glSetError(GLenum error) {
+    if (std::getenv("GLERRORABORT")) {
+        std::fputs("__glSetError(): GLERRORABORT set, aborting.\n", stderr);
+        std::abort();
+    }
+    GlContext* ctx = currentContext();
+    if (ctx->pendingError == GL_NO_ERROR) ctx->pendingError = error;
+}
+
+GLenum GLAPIENTRY glGetError() {
+    GlContext* ctx = currentContext();
+    if (rejectInsideBegin(ctx)) return GL_NO_ERROR;
+    const GLenum error = ctx->pendingError;
+    ctx->pendingError = GL_NO_ERROR;
+    return error;
+}
+
+void flushVertexCache(GlContext* ctx) {
+    if (ctx->vertexCache.flags & kCachePending) drawPendingPrimitives(ctx);
+}
+
+}  // namespace sarne
