@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base.h"
+#include "clip_state.h"
 #include "drawable.h"
 #include "fragment.h"
 #include "procs.h"
@@ -9,7 +10,7 @@
 namespace sarne {
 
 using GlReadPixelProc = void (*)(GlColorBuffer* buffer, int x, int y, GlColor* color);
-using GlClearFillProc = void (*)(GlColorBuffer* buffer, int x0, int y0, int x1, int y1);
+using GlClearFillProc = void (*)(GlColorBuffer* buffer, const GlClipBox& box);
 
 // Signed, with 32767 for 1.0.
 struct GlAccumPixel {

@@ -17,8 +17,11 @@ constexpr uint32_t kFirstPixelBit = 0x80000000;  // pixel i is bit 31 - i % 32 o
 constexpr int kSpanMaskWords = 2048 / kPixelsPerMaskWord + 1;
 constexpr int kMaxSpanPixels = kSpanMaskWords * kPixelsPerMaskWord;
 
-// Walks down an edge in 1.31 fixed point. A step moves `x` by `bigStep` when the fraction carries or borrows, which
-// shows in bit 31 either way, and by `smallStep` when it does not.
+// Edges and lines keep their position inside a pixel in 1.31 fixed point. A carry and a borrow both show in bit 31.
+constexpr float kFractionOne = 0x1p31f;
+constexpr uint32_t kFractionCarry = 0x80000000;
+
+// Walks down an edge. A step moves `x` by `bigStep` when the fraction carries or borrows, else by `smallStep`.
 struct GlEdge {
     int32_t smallStep;
     int32_t bigStep;

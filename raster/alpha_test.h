@@ -8,6 +8,8 @@
 
 namespace sarne {
 
+constexpr int kAlphaTestLevels = 256;
+
 // Leaves a table in `frontBuffer.alphaTestTable` in any case: without memory, one that passes nothing.
 void __glBuildAlphaTestTable(GlContext* ctx);
 bool hasAlphaTestTable(const GlContext* ctx);

@@ -16,6 +16,13 @@ constexpr int kDepthTestCount = 32;
 extern const GlDepthTestProc gDepthFragmentTests[kDepthTestCount];
 extern const GlDepthCompareProc gDepthCompares[kDepthTestCount];
 
+// Values of an encoding's `base` and `step` while it has epochs.
+constexpr uint32_t kFirstEpoch = 0xFF000000;
+constexpr uint32_t kEpochsDescend = 0xFF000000;
+constexpr uint32_t kEpochsAscend = 0x01000000;
+
+void updateFastClearAllowed(GlDepthBuffer* buffer);
+
 // Turns the epochs around if their run has ended, and brings `depthFunc` up to date with the state.
 void __glFlipDepthRange(GlDepthBuffer* buffer);
 

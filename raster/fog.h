@@ -21,4 +21,21 @@ void __glComputeFragmentFog(GlContext* ctx, GlFragment* fragment, float eyeZ);
 // `procs.fogColor`; `result` may be `color`.
 void __glComputeFoggedColor(GlContext* ctx, GlColor* result, const GlColor* color, float factor);
 
+// For its lifetime a vertex shows `color` as its own fog factor leaves it. Smooth shading has no need of this: there
+// the lighting procedures fog each vertex's own colour.
+class ScopedFoggedColor {
+public:
+    ScopedFoggedColor(GlContext* ctx, GlVertex* v, const GlColor* color) : vertex_(v), saved_(v->color) {
+        ctx->procs.fogColor(ctx, &fogged_, color, v->fog);
+        v->color = &fogged_;
+    }
+    ~ScopedFoggedColor() { vertex_->color = saved_; }
+    ScopedFoggedColor(const ScopedFoggedColor&) = delete;
+
+private:
+    GlVertex* vertex_;
+    GlColor* saved_;
+    GlColor fogged_;
+};
+
 }  // namespace sarne

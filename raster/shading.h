@@ -1,0 +1,32 @@
+// Small steps that every kind of primitive takes in colouring a pixel.
+#pragma once
+
+#include "context.h"
+
+namespace sarne {
+
+// Interpolated values come in fours: the colour channels, or the texture terms.
+constexpr int kTermCount = 4;
+
+// A colour index takes only the first channel.
+inline int colorChannelCount(GlRasterFlags flags) { return flags & kRasterRgba ? kTermCount : 1; }
+
+template <class Terms>
+[[gnu::always_inline]] inline void addTerms(Terms& sum, const Terms& step) {
+    sum = {sum[0] + step[0], sum[1] + step[1], sum[2] + step[2], sum[3] + step[3]};
+}
+
+// The level-of-detail term is left to the caller.
+inline GlTextureTerms textureTermsOf(const GlVertex* v) { return {v->texture.x, v->texture.y, v->texture.w, 0}; }
+
+// Divides the perspective out of the terms, samples the texture and combines the texel into the colour.
+inline void applyTexture(GlContext* ctx, GlColor* color, const GlTextureTerms& terms) {
+    const float w = terms.q == 0 ? 0 : 1 / terms.q;
+    ctx->procs.textureFragment(ctx, color, terms.s * w, terms.t * w, terms.lod * w);
+}
+
+// Per-fragment fog interpolates the vertices' fog factors, unless the hint asks for the formula at every pixel.
+inline bool fogIsExact(const GlContext* ctx) { return ctx->state.hints.fog == GL_NICEST; }
+inline float fogCoordinate(const GlContext* ctx, const GlVertex* v) { return fogIsExact(ctx) ? v->eye.z : v->fog; }
+
+}  // namespace sarne
