@@ -45,6 +45,17 @@ constexpr Mem at(Reg base, int32_t displacement = 0) { return Mem{base} + displa
 inline uint32_t addressOf(const void* object) { return reinterpret_cast<uintptr_t>(object); }
 inline Mem absolute(const void* object) { return {{}, addressOf(object)}; }
 
+// A record that a register points into: view(record.member) addresses that member through the register.
+struct RecordView {
+    Reg base;
+    uint32_t address;  // what the register holds
+
+    template <class Member>
+    Mem operator()(const Member& member) const {
+        return {base, addressOf(&member) - address};
+    }
+};
+
 // A register or a memory operand, for emitters that take either.
 struct RegOrMem {
     constexpr RegOrMem(Reg r = {}) : reg(r) {}

@@ -76,13 +76,14 @@ constexpr int32_t context = offsetof(GlSpan, context);
 
 }  // namespace field
 
-// The span record on the stack, `frameBytes` above ESP: span[field::y] is the operand for its row.
+// The span record as generated code addresses it: span[field::y] is the operand for its row.
 class SpanRecord {
 public:
-    explicit SpanRecord(GlOgSpanLayout* layout, int32_t frameBytes = 0) : layout_(layout), frameBytes_(frameBytes) {}
+    // Without a layout every field is at its own offset.
+    explicit SpanRecord(GlOgSpanLayout* layout, const Mem& start = at(esp)) : layout_(layout), start_(start) {}
 
-    int32_t offsetOf(int32_t field) const { return __glOgPlaceSpanField(layout_, field, kWordBytes); }
-    Mem operator[](int32_t field) const { return at(esp, frameBytes_ + offsetOf(field)); }
+    int32_t offsetOf(int32_t field) const { return layout_ ? __glOgPlaceSpanField(layout_, field, kWordBytes) : field; }
+    Mem operator[](int32_t field) const { return start_ + offsetOf(field); }
 
     // The small step when `carry` is 0, the big one when it is 1.
     Mem step(int32_t smallStep, int32_t bigStep, Reg carry) const;
@@ -99,7 +100,7 @@ public:
 
 private:
     GlOgSpanLayout* layout_;
-    int32_t frameBytes_;
+    Mem start_;
 };
 
 }  // namespace sarne

@@ -1,0 +1,277 @@
+// The general row of inline code: depth test, texture, dither and packing, one pixel at a time on the integer
+// registers. Without a texture the three colours stay in registers; with one they stay in the span record, and the
+// registers take the texel.
+#include "codegen/integer_loop.h"
+#include "codegen/texel_walk.h"
+#include "spanlets/tables.h"
+
+namespace sarne {
+namespace {
+
+constexpr Reg kColors[] = {eax, ebx, ecx};
+constexpr Reg target = edi, pixel = edx, ditherWord = ebp;
+
+constexpr int kByteBits = 8;
+
+// floor(d * d / 510) from d = -256 on: c * t / 255 is about H[c] + H[t] - H[c - t].
+constexpr int kHalfSquaresCentre = 256;
+constexpr auto kHalfSquares = [] {
+    std::array<uint8_t, 2 * kHalfSquaresCentre> table{};
+    for (int d = -kHalfSquaresCentre; d < kHalfSquaresCentre; ++d) table[kHalfSquaresCentre + d] = d * d / 510;
+    return table;
+}();
+
+// floor(c * t / 255), in a row of 256 for each c.
+struct ProductTable {
+    constexpr ProductTable() {
+        for (int c = 0; c < 256; ++c)
+            for (int t = 0; t < 256; ++t) products[c][t] = c * t / 255;
+    }
+
+    uint8_t products[256][256] = {};
+};
+constexpr ProductTable kProducts;
+
+// Where the 16.16 colour's bits start that modulate a texel: all 8 are wanted when the product will be dithered.
+int modulationLowBit(const TriangleState& state, int channel) {
+    return state.dither ? kByteBits + state.channels[channel].bits() : kFractionBits;
+}
+
+TexelWalk texelWalkOf(const IntegerLoop& loop) {
+    const GlTexLevel& level = *loop.state.texture->levels[0];
+    return __glOgSetSpanOperands(loop.a, level.log2Width, level.log2Height);
+}
+
+void emitDepthTest(const IntegerLoop& loop, Label fails) {
+    const auto& [a, state, frame, span] = loop;
+    constexpr Reg depth = edx, address = ebp;
+    if (state.depthFunc == GL_NEVER) return a.jmp(fails);
+    a.mov(depth, span[field::z.current]);
+    a.mov(address, span[field::depthAddr.current]);
+    if (!state.wideDepth) a.shr(depth, kFractionBits);
+    if (state.depthFunc != GL_ALWAYS) {
+        (state.wideDepth ? a : a.word()).cmp(depth, at(address));
+        a.jump(depthFailsWhen(state.depthFunc), fails);
+    }
+    if (state.depthWrites) (state.wideDepth ? a : a.word()).mov(at(address), depth);
+}
+
+void emitModulate(const IntegerLoop& loop, int channel) {
+    const auto& [a, state, frame, span] = loop;
+    const Reg texel = kColors[channel];
+    if (state.flatColor) {
+        a.add(texel, frame.productRows + channel * kWordBytes);
+        a.movzxByte(texel, at(texel));
+        return;
+    }
+    constexpr Reg color = edx, square = ebp;
+    const auto halfSquare = [](Reg value) { return at(value, addressOf(&kHalfSquares[kHalfSquaresCentre])); };
+    a.mov(color, span[field::channels[channel].current]);
+    a.shr(color, modulationLowBit(state, channel));
+    a.and_(color, UINT8_MAX);
+    a.movzxByte(square, halfSquare(color));
+    a.sub(color, texel);
+    a.movzxByte(texel, halfSquare(texel));
+    a.movzxByte(color, halfSquare(color));
+    a.add(texel, square);
+    a.sub(texel, color);
+}
+
+void emitTexturedColors(const IntegerLoop& loop, const TexelWalk& walk) {
+    const auto& [a, state, frame, span] = loop;
+    const bool throughPalette = state.texture->levels[0]->baseFormat == GL_COLOR_INDEX;
+    const TexelBytes format = texelBytesOf(state.texture->envBase);
+    emitTexelAddress(a, walk, span[field::texels], throughPalette ? 1 : format.size, esi, edx);
+    if (throughPalette) emitPaletteLookup(a, format.size, esi, edx);
+
+    for (int i = 0; i < state.colorCount; ++i) {
+        const int bits = state.channels[i].bits();
+        a.movzxByte(kColors[i], at(esi, format.offsets[i]));
+        if (state.envMode == GL_MODULATE) {
+            emitModulate(loop, i);
+        } else if (state.dither) {  // leave room for the dither word
+            a.mov(edx, kColors[i]);
+            a.shr(edx, bits);
+            a.sub(kColors[i], edx);
+        }
+        if (state.dither) a.shl(kColors[i], kByteBits + bits);
+    }
+}
+
+// Where a channel's lowest stored bit lies in its register.
+int lowBitOf(const TriangleState& state, const PixelChannel& channel) {
+    if (!state.texture || state.dither) return kFractionBits;
+    return state.envMode == GL_MODULATE ? 0 : kByteBits - channel.bits();
+}
+
+void emitPack(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    if (state.dither) {
+        a.mov(ditherWord, span[field::ditherRow]);
+        a.mov(esi, frame.ditherPhase);
+        a.mov(ditherWord, at(ditherWord).indexed(esi, kWordBytes));
+    }
+    for (int i = 0; i < state.colorCount; ++i) {
+        const PixelChannel& channel = state.channels[i];
+        const Reg bits = i == 0 ? pixel : esi;
+        if (state.dither)
+            a.lea(bits, at(kColors[i]).indexed(ditherWord, 1));
+        else
+            a.mov(bits, kColors[i]);
+        __glOgEmitShiftBy(a, bits, lowBitOf(state, channel), channel.shift);
+        a.and_(bits, channel.max << channel.shift);
+        if (i > 0) a.or_(pixel, bits);
+    }
+}
+
+// Moves a pixel of 1 to 4 bytes from `pixel` to memory.
+void emitStore(Assembler& a, int pixelBytes) {
+    if (pixelBytes == 1) return a.mov(at(target), dl);
+    (pixelBytes == 4 ? a : a.word()).mov(at(target), pixel);
+    if (pixelBytes != 3) return;
+    a.shr(pixel, 16);
+    a.mov(at(target, 2), dl);
+}
+
+void emitCopyTexel(const IntegerLoop& loop, const TexelWalk& walk) {
+    const auto& [a, state, frame, span] = loop;
+    emitTexelAddress(a, walk, span[field::texels], state.pixelBytes, esi, edx);
+    if (state.pixelBytes == 4) return a.mov(pixel, at(esi));
+    if (state.pixelBytes == 1) return a.mov(dl, at(esi));
+    if (state.pixelBytes == 3) {
+        a.mov(dl, at(esi, 2));
+        a.shl(pixel, 16);
+    }
+    a.word().mov(pixel, at(esi));
+}
+
+void emitAdvance(const IntegerLoop& loop, const TexelWalk& walk) {
+    const auto& [a, state, frame, span] = loop;
+    const auto stepInMemory = [&](const Mem& value, const Mem& step) {
+        a.mov(edx, step);
+        a.add(value, edx);
+    };
+    if (state.depthActive)
+        for (const FixedGroup& group : {field::z, field::depthAddr})
+            stepInMemory(span[group.current], span[group.xStep]);
+    for (int i = 0; state.interpolatesColor && i < state.colorCount; ++i) {
+        const FixedGroup& group = field::channels[i];
+        if (state.texture)
+            stepInMemory(span[group.current], span[group.xStep]);
+        else
+            a.add(kColors[i], span[group.xStep]);
+    }
+    if (state.texture) stepInMemory(walk.packed, walk.packedStep);
+    if (state.dither) {
+        a.inc(frame.ditherPhase);
+        a.and_(frame.ditherPhase, 3);
+    }
+    a.add(target, span[field::colorAddr.xStep]);
+}
+
+// Draws `frame.count` pixels.
+void emitPixels(const IntegerLoop& loop, const TexelWalk& walk) {
+    const auto& [a, state, frame, span] = loop;
+    const Label nextPixel = a.here(), advance = a.label();
+    if (state.depthActive) emitDepthTest(loop, advance);
+    if (state.storesColor) {
+        if (state.copiesTexels) {
+            emitCopyTexel(loop, walk);
+        } else {
+            if (state.texture) emitTexturedColors(loop, walk);
+            emitPack(loop);
+        }
+        emitStore(a, state.pixelBytes);
+    }
+    a.place(advance);
+    emitAdvance(loop, walk);
+    a.dec(frame.count);
+    a.jne(nextPixel);
+}
+
+// length = the next segment's share of the pixels left.
+void emitSegmentLength(Assembler& a, const Mem& length) {
+    const Label fits = a.shortLabel();
+    a.mov(eax, LoopFrame::pixelsLeft);
+    a.cmp(eax, kSegmentPixels);
+    a.jle(fits);
+    a.mov(eax, kSegmentPixels);
+    a.place(fits);
+    a.mov(length, eax);
+}
+
+void emitSegments(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    const TexelWalk walk = texelWalkOf(loop);
+    if (state.perspective) {
+        emitSegmentLength(a, walk.length);
+        emitPerspectiveStart(a, walk, span, true);
+    } else {
+        emitAffineStart(a, walk, span[field::s.edge], span[field::t.edge]);
+    }
+
+    const Label nextSegment = a.here();
+    emitSegmentLength(a, frame.count);
+    a.sub(frame.pixelsLeft, eax);
+    if (state.perspective) {
+        __glOgEmitMoveViaEax(a, walk.packed, walk.packedNext);
+        emitSegmentLength(a, walk.length);
+        __glOgEmitPerspectiveStep(a, walk, span);
+        __glOgEmitPerspectiveDivide(a, walk, frame.count);
+    }
+    emitPixels(loop, walk);
+    if (!state.perspective) __glOgEmitAddMem(a, walk.packed, walk.correction);
+    a.cmp(frame.pixelsLeft, 0);
+    a.jne(nextSegment);
+    if (state.perspective) emitPerspectiveEnd(a);
+}
+
+bool hasInlineEnvironment(const TriangleState& state) {
+    const GLenum mode = state.envMode;
+    return (mode == GL_REPLACE || mode == GL_DECAL || mode == GL_MODULATE) && state.texture->envBase != GL_ALPHA;
+}
+
+}  // namespace
+
+bool modulatesFlatColor(const TriangleState& state) { return state.envMode == GL_MODULATE && state.flatColor; }
+
+void emitPixelLoopPrologue(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    if (!state.texture) return;
+    if (!hasInlineEnvironment(state)) return a.fail();
+    if (!state.perspective) emitAffineSteps(a, texelWalkOf(loop), span);
+    for (int i = 0; modulatesFlatColor(state) && i < state.colorCount; ++i) {
+        a.mov(eax, span[field::channels[i].current]);
+        a.shr(eax, modulationLowBit(state, i) - kByteBits);
+        a.and_(eax, UINT8_MAX << kByteBits);
+        a.add(eax, addressOf(kProducts.products));
+        a.mov(frame.productRows + i * kWordBytes, eax);
+    }
+}
+
+void __glOgEmitInlinePixelLoop(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    a.mov(state.texture ? frame.pixelsLeft : frame.count, kRowWidth);
+    a.mov(target, span[field::colorAddr.edge]);
+    if (state.depthActive)
+        for (const FixedGroup& group : {field::z, field::depthAddr})
+            __glOgEmitMoveViaEax(a, span[group.current], span[group.edge]);
+    if (state.dither) {
+        __glOgEmitDitherRowAddress(loop, span[field::longEdge.x]);
+        a.mov(frame.ditherPhase, 0);
+    }
+
+    for (int i = 0; i < state.colorCount; ++i) {
+        const FixedGroup& group = field::channels[i];
+        if (!state.texture)
+            a.mov(kColors[i], span[state.interpolatesColor ? group.edge : group.current]);
+        else if (state.interpolatesColor)
+            __glOgEmitMoveViaEax(a, span[group.current], span[group.edge]);
+    }
+    if (state.texture)
+        emitSegments(loop);
+    else
+        emitPixels(loop, {});
+}
+
+}  // namespace sarne

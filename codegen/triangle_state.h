@@ -1,0 +1,72 @@
+// The state that decides what a generated triangle looks like, read from the context once so that the set-up and the
+// loop that it feeds cannot disagree.
+#pragma once
+
+#include "codegen/span_layout.h"
+#include "context.h"
+
+namespace sarne {
+
+// floor(log2 n), and 0 for 0.
+int __glOgBitWidth(uint32_t n);
+
+// False when the texture alone gives the colour.
+bool __glOgNeedsColorIterators(const GlContext* ctx);
+
+// The jump that a pixel takes when it fails `function`, after comparing its depth with the stored one. GL_NEVER and
+// GL_ALWAYS need no comparison.
+GlOgOpcode depthFailsWhen(GLenum function);
+
+// A depth test that neither rejects nor writes is as good as none.
+bool isDepthActive(const GlContext* ctx);
+bool hasWideDepth(const GlContext* ctx);  // 32-bit values, not 16-bit
+
+constexpr int kFractionBits = 16;  // of a 16.16 attribute, and of z when the depth buffer has 16 bits
+
+struct PixelChannel {
+    uint32_t max;
+    int topBit;  // of the channel's value
+    int shift;   // of the channel in a pixel
+
+    int bits() const { return topBit + 1; }
+};
+
+struct TriangleState {
+    TriangleState(const GlContext* ctx, bool chainMode);
+
+    bool has(GlRasterFlags any) const { return flags & any; }
+    int depthBytes() const { return wideDepth ? 4 : 2; }
+
+    GlRasterFlags flags;
+    bool chain;  // the loop calls spanlets instead of holding pixel code
+    bool mmx;
+    bool bothBuffers;
+
+    int pixelBytes;
+    int colorCount;  // 3, or 1 for a colour index
+    PixelChannel channels[3];
+    bool interpolatesColor;
+    bool flatColor;  // neither this nor the one before when the texture replaces the colour
+    bool storesColor;
+    bool dither;
+    GLenum blendSrc, blendDst;
+
+    bool depthActive;
+    bool wideDepth;
+    bool depthWrites;
+    GLenum depthFunc;
+
+    const GlTextureObject* texture;  // null without texturing
+    GLenum envMode;                  // GL_REPLACE for a decal without alpha
+    bool needsLod;                   // the minification and magnification filters differ
+    bool perspective;
+    bool copiesTexels;  // they are ready pixels
+};
+
+// Packs the fields that inline code steps, with one member spacing for all the planes of the set-up.
+void placeInlineFields(const TriangleState& state, const SpanRecord& span);
+
+// Leaves the address of the current texture's level 0 in `level`.
+void emitLoadBaseLevel(Assembler& a, Reg level);
+
+}  // namespace sarne
