@@ -8,6 +8,7 @@
 #include "core/default_procs.h"
 #include "core/dispatch.h"
 #include "core/memory.h"
+#include "dlist/lists.h"
 #include "geometry/array_processing.h"
 #include "geometry/eval_maps.h"
 #include "geometry/matrix_state.h"
@@ -76,7 +77,8 @@ bool __glAllocContextState(GlContext* ctx) {
     installCoreOperations(ctx);
     // Unlike the other defaults, the enables do not wait for a drawable, so DrvCopyContext can always use them.
     ctx->state.enables.enables = kEnableDither;
-    return allocateStateArrays(ctx) && __glInitTextures(ctx) && __glAllocClipPlanes(ctx) && createCodeGenerator(ctx);
+    return allocateStateArrays(ctx) && __glInitTextures(ctx) && __glAllocClipPlanes(ctx) && createCodeGenerator(ctx) &&
+           __glInitListState(ctx);
 }
 
 void freeDefaultsMemory(GlContext* ctx) {
@@ -95,6 +97,7 @@ bool __glDestroyContextState(GlContext* ctx) {
     freeStateArrays(ctx);
     freeAlphaTestTable(ctx);
     freeDefaultsMemory(ctx);
+    __glReleaseListState(ctx);
     __glFreeTextures(ctx);
     return true;
 }

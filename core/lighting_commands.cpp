@@ -29,22 +29,22 @@ template <class T>
 void storeLightParam(GlContext* ctx, GlLightParams* light, GLenum pname, const T* params) {
     const auto value = [params](int index) { return static_cast<float>(params[index]); };
     switch (pname) {
-        case GL_AMBIENT: return scaleColor(ctx, &light->ambient, params);
-        case GL_DIFFUSE: return scaleColor(ctx, &light->diffuse, params);
-        case GL_SPECULAR: return scaleColor(ctx, &light->specular, params);
-        case GL_POSITION: {
-            const GlMatrix& modelview = ctx->matrixStacks.modelviewTop->matrix;
-            light->position = {value(0), value(1), value(2), value(3)};
-            return modelview.xform4(&light->eyePosition, &light->position, &modelview);
-        }
-        case GL_SPOT_DIRECTION:
-            light->spotDirection = {value(0), value(1), value(2), 1};
-            return __glTransformLightToEye(ctx, light);
-        case GL_SPOT_EXPONENT: light->spotExponent = value(0); return;
-        case GL_SPOT_CUTOFF: light->spotCutoff = value(0); return;
-        case GL_CONSTANT_ATTENUATION: light->constantAttenuation = value(0); return;
-        case GL_LINEAR_ATTENUATION: light->linearAttenuation = value(0); return;
-        case GL_QUADRATIC_ATTENUATION: light->quadraticAttenuation = value(0); return;
+    case GL_AMBIENT: return scaleColor(ctx, &light->ambient, params);
+    case GL_DIFFUSE: return scaleColor(ctx, &light->diffuse, params);
+    case GL_SPECULAR: return scaleColor(ctx, &light->specular, params);
+    case GL_POSITION: {
+        const GlMatrix& modelview = ctx->matrixStacks.modelviewTop->matrix;
+        light->position = {value(0), value(1), value(2), value(3)};
+        return modelview.xform4(&light->eyePosition, &light->position, &modelview);
+    }
+    case GL_SPOT_DIRECTION:
+        light->spotDirection = {value(0), value(1), value(2), 1};
+        return __glTransformLightToEye(ctx, light);
+    case GL_SPOT_EXPONENT: light->spotExponent = value(0); return;
+    case GL_SPOT_CUTOFF: light->spotCutoff = value(0); return;
+    case GL_CONSTANT_ATTENUATION: light->constantAttenuation = value(0); return;
+    case GL_LINEAR_ATTENUATION: light->linearAttenuation = value(0); return;
+    case GL_QUADRATIC_ATTENUATION: light->quadraticAttenuation = value(0); return;
     }
 }
 
@@ -67,10 +67,10 @@ void setLightModel(GLenum pname, const T* params) {
     flushVertexCache(ctx);
     GlLightingAttribs& lighting = ctx->state.lighting;
     switch (pname) {
-        case GL_LIGHT_MODEL_LOCAL_VIEWER: lighting.localViewer = *params != 0; break;
-        case GL_LIGHT_MODEL_TWO_SIDE: lighting.twoSide = *params != 0; break;
-        case GL_LIGHT_MODEL_AMBIENT: scaleColor(ctx, &lighting.modelAmbient, params); break;
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_LIGHT_MODEL_LOCAL_VIEWER: lighting.localViewer = *params != 0; break;
+    case GL_LIGHT_MODEL_TWO_SIDE: lighting.twoSide = *params != 0; break;
+    case GL_LIGHT_MODEL_AMBIENT: scaleColor(ctx, &lighting.modelAmbient, params); break;
+    default: return __glSetError(GL_INVALID_ENUM);
     }
     markDirty(ctx, kDirtyLighting);
 }
@@ -78,20 +78,20 @@ void setLightModel(GLenum pname, const T* params) {
 template <class T>
 uint32_t applyMaterial(const GlContext* ctx, GlMaterial* material, GLenum pname, const T* values) {
     switch (pname) {
-        case GL_AMBIENT: material->ambient = componentsToColor(values); return kMaterialAmbient;
-        case GL_DIFFUSE: material->diffuse = componentsToColor(values); return kMaterialDiffuse;
-        case GL_SPECULAR: material->specular = componentsToColor(values); return kMaterialSpecular;
-        case GL_AMBIENT_AND_DIFFUSE:
-            material->ambient = material->diffuse = componentsToColor(values);
-            return kMaterialAmbient | kMaterialDiffuse;
-        case GL_EMISSION: scaleColor(ctx, &material->emission, values); return kMaterialEmission;
-        case GL_SHININESS: material->shininess = values[0]; return kMaterialShininess;
-        case GL_COLOR_INDEXES:
-            material->ambientIndex = values[0];
-            material->diffuseIndex = values[1];
-            material->specularIndex = values[2];
-            return kMaterialIndexes;
-        default: return 0;
+    case GL_AMBIENT: material->ambient = componentsToColor(values); return kMaterialAmbient;
+    case GL_DIFFUSE: material->diffuse = componentsToColor(values); return kMaterialDiffuse;
+    case GL_SPECULAR: material->specular = componentsToColor(values); return kMaterialSpecular;
+    case GL_AMBIENT_AND_DIFFUSE:
+        material->ambient = material->diffuse = componentsToColor(values);
+        return kMaterialAmbient | kMaterialDiffuse;
+    case GL_EMISSION: scaleColor(ctx, &material->emission, values); return kMaterialEmission;
+    case GL_SHININESS: material->shininess = values[0]; return kMaterialShininess;
+    case GL_COLOR_INDEXES:
+        material->ambientIndex = values[0];
+        material->diffuseIndex = values[1];
+        material->specularIndex = values[2];
+        return kMaterialIndexes;
+    default: return 0;
     }
 }
 
@@ -102,18 +102,11 @@ void setMaterial(GLenum face, GLenum pname, const T* params) {
     const float shininess = pname == GL_SHININESS ? *params : 0;
     if (GLenum error = __glCheckMaterialParams(face, pname, shininess)) return __glSetError(error);
 
-    // The vertices given so far are lit lazily, and must still get the old material.
-    if (ctx->beginMode != kInsideBegin) {
-        flushVertexCache(ctx);
-    } else if (ctx->assembly.keptNeeds) {
-        ctx->procs.completeKeptVertices(ctx);
-    }
-
+    beforeMaterialChange(ctx);
     GlLightingAttribs& lighting = ctx->state.lighting;
     const uint32_t backChanges = face != GL_FRONT ? applyMaterial(ctx, &lighting.back, pname, params) : 0;
     const uint32_t frontChanges = face != GL_BACK ? applyMaterial(ctx, &lighting.front, pname, params) : 0;
-    __glUpdateMaterialProducts(ctx, frontChanges, backChanges);
-    if (ctx->state.enabled(kEnableColorMaterial)) ctx->procs.colorChanged(ctx);
+    afterMaterialChange(ctx, frontChanges, backChanges);
 }
 
 // The scalar forms refuse a name that takes a vector before they look at anything else.
@@ -123,6 +116,20 @@ bool takesOneValue(int count) {
 }
 
 }  // namespace
+
+void beforeMaterialChange(GlContext* ctx) {
+    // The vertices given so far are lit lazily, and must still get the old material.
+    if (ctx->beginMode != kInsideBegin) {
+        flushVertexCache(ctx);
+    } else if (ctx->assembly.keptNeeds) {
+        ctx->procs.completeKeptVertices(ctx);
+    }
+}
+
+void afterMaterialChange(GlContext* ctx, uint32_t frontChanges, uint32_t backChanges) {
+    __glUpdateMaterialProducts(ctx, frontChanges, backChanges);
+    if (ctx->state.enabled(kEnableColorMaterial)) ctx->procs.colorChanged(ctx);
+}
 
 GlLightParams* findLight(GlContext* ctx, GLenum light) {
     const uint32_t index = light - GL_LIGHT0;

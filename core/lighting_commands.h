@@ -15,6 +15,10 @@ GLenum __glCheckMaterialParams(GLenum face, GLenum pname, GLfloat firstValue);
 uint32_t __glApplyMaterialf(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLfloat* values);
 uint32_t __glApplyMateriali(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLint* values);
 
+// What surrounds every change of material, inside or outside a primitive; the changes are kMaterial bits.
+void beforeMaterialChange(GlContext* ctx);
+void afterMaterialChange(GlContext* ctx, uint32_t frontChanges, uint32_t backChanges);
+
 // Carries the spot direction, as given, to eye space.
 void __glTransformLightToEye(GlContext* ctx, GlLightParams* light);
 
