@@ -19,7 +19,8 @@ inline bool engineUnavailable(const GlHwContext& hw) { return *hw.statusWord & k
 bool __hwIsBusy();
 
 // Waits until the engine is idle and refills the budget. False when the engine is unavailable or hangs.
-bool __hwWaitIdle(GlContext* ctx);
+bool waitIdle(GlHwContext& hw);
+inline bool __hwWaitIdle(GlContext* ctx) { return waitIdle(ctx->hw); }
 void __hwFlushAndIdle(GlContext* ctx);
 
 bool refillBudget(GlHwContext& hw, int32_t bytes);
@@ -46,17 +47,27 @@ bool __hwLeaveBufferLock(GlContext* ctx);
 void __hwBeginDirect(GlContext* ctx);
 void __hwEndDirect(GlContext* ctx);
 
-// The first binding's part: fetches the registers and cells, and prepares the engine.
-bool connectEngine(GlHwContext& hw);
+// The first binding's two register writes. If the engine is unavailable, they wait for the first __hwBeginDirect.
 void prepareEngine(GlHwContext& hw);
 
-// The 2-D operations, on locked surfaces in video memory. Rectangles count from each buffer's `base`.
-void __hwBlit(const GlBuffer* destination, const GlBuffer* source, const GlRect& to, const GlRect& from);
-void __hwFill(const GlBuffer* buffer, const GlRect& rect, uint32_t value);
-void __hwFill2(const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA, const GlBuffer* bufferB,
-               const GlRect& rectB, uint32_t valueB);
+// Fetches the registers and the display driver's cells. False when one that is needed is refused.
+bool connectEngine(GlHwContext& hw);
+
+// The chip tail of the calling thread's context. Callers without one share a record that knows the engine as soon as
+// any context has been bound; until then its `regs` is null.
+GlHwContext& callersEngine();
 
 // Lets the engine finish before memory that it may be using is written or given away, whatever context is current.
 void drainEngine();
+
+// Tells the display driver whether the engine is being programmed.
+inline void setBusyByte(const GlHwContext& hw, bool busy) {
+    if (hw.busyByte) *hw.busyByte = busy ? 0xFF : 0;
+}
+
+// How the engine counts a locked buffer's address. It wraps for a window above the top of the screen.
+inline uint32_t videoOffset(const GlBuffer* buffer, const GlDrawableBuffers* buffers) {
+    return reinterpret_cast<uintptr_t>(buffer->base) - reinterpret_cast<uintptr_t>(buffers->videoBase);
+}
 
 }  // namespace sarne

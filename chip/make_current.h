@@ -1,4 +1,4 @@
-// Making a context current, completing it at its first binding, and following its window from then on.
+// Making a context current, and completing it at its first binding.
 #pragma once
 
 #include "context.h"
@@ -7,9 +7,9 @@ namespace sarne {
 
 // `bindFlags`
 enum : uint32_t {
-    kBindEngineReady = 0x1,    // the first binding's escapes and engine set-up are done
-    kBindProcsReady = 0x2,     // the buffer objects, the procedures and the GL defaults are in place
-    kBindResetDefaults = 0x4,  // asks the next binding for the defaults
+    kBindEngineReady = 0x1,   // the first binding's escapes and engine set-up are done
+    kBindProcsReady = 0x2,    // the buffer objects, the procedures and the GL defaults are in place
+    kBindSkipDefaults = 0x4,  // the next binding leaves the GL state as it finds it
 };
 
 bool __hwMakeCurrent(GlContext* ctx);

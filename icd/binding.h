@@ -14,8 +14,12 @@ void __wglUnbindBuffer(GlBufferHead* object);
 bool __wglBindContextToDrawable(GlContext* ctx);
 void __wglUnbindContextFromDrawable(GlContext* ctx);
 
-// Passes the drawable's size on to the context. False when the buffers do not have that size.
+// Passes the drawable's size on to the context. When the buffers do not have that size, it returns false and
+// passes on no size at all, which leaves nothing to draw into.
 bool __wglSyncDrawableSize(GlContext* ctx);
+
+// Chooses the procedures anew under a command that is already on its way to draw. An open primitive stays open.
+void validateAtOnce(GlContext* ctx);
 
 void __wglFreeContextBuffers(GlContext* ctx);
 void __wglFreeBufferBindings(GlDrawableBuffers* buffers);

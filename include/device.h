@@ -15,7 +15,7 @@ struct GlTexStorageFormat;
 struct GlDeviceProcs {
     uint32_t flags;  // kBufferBack, kBufferDepth: put that surface in video memory
     uint32_t version;
-    const GlTexStorageFormat* (*lookupStorageFormat)(GLenum internalFormat, GLenum* baseFormat);
+    const GlTexStorageFormat* (*lookupStorageFormat)(GLint internalFormat, GLenum* baseFormat);
 
     // These four take the thread's identifier and may be null.
     bool (*processAttach)(uint32_t thread);

@@ -1,0 +1,78 @@
+// Blits and solid fills.
+#include "chip/blit.h"
+
+#include "chip/engine.h"
+#include "chip/register_access.h"
+#include "chip/registers.h"
+#include "icd/locks.h"
+
+namespace sarne {
+namespace {
+
+constexpr int32_t kBlitCost = 56;
+constexpr int32_t kFillCost = 48;
+
+bool usable(const GlHwContext& hw) { return hw.regs && !engineUnavailable(hw); }
+
+uint32_t replicate(uint32_t value, int32_t bytesPerPixel) {
+    if (bytesPerPixel == 1) return (value & 0xFF) * 0x01010101;
+    if (bytesPerPixel == 2) return (value & 0xFFFF) * 0x00010001;
+    return value;
+}
+
+void sendDestination(GlHwRegisters* regs, const GlDrawableBuffers* buffers, const GlBuffer* buffer) {
+    writeRegister(regs, reg::kDestSurface,
+                  reg::surface::destination(buffer->pitch, videoOffset(buffer, buffers), buffer->bytesPerPixel));
+}
+
+void sendRect(GlHwRegisters* regs, uint32_t first, uint32_t last, const GlRect& rect) {
+    writeRegister(regs, first, reg::corner(rect.left, rect.top));
+    writeRegister(regs, last, reg::corner(rect.right - 1, rect.bottom - 1));
+}
+
+void sendFill(GlHwRegisters* regs, const GlDrawableBuffers* buffers, const GlBuffer* buffer, const GlRect& rect,
+              uint32_t value) {
+    writeRegister(regs, reg::kBlendAlpha, reg::blend::kWriteAlpha);
+    sendDestination(regs, buffers, buffer);
+    writeRegister(regs, reg::kColor, replicate(value, buffer->bytesPerPixel));
+    writeRegister(regs, reg::kDrawMode, reg::mode::kFill);
+    sendRect(regs, reg::kDestFirst, reg::kDestLast, rect);
+}
+
+}  // namespace
+
+void __hwBlit(const GlDrawableBuffers* buffers, const GlBuffer* destination, const GlBuffer* source, const GlRect& to,
+              const GlRect& from) {
+    GlHwContext& hw = callersEngine();
+    if (!usable(hw)) return;
+    setBusyByte(hw, true);
+    if (chargeBudget(hw, kBlitCost)) {
+        sendDestination(hw.regs, buffers, destination);
+        writeRegister(hw.regs, reg::kSourceSurface, reg::surface::source(source->pitch, videoOffset(source, buffers)));
+        writeRegister(hw.regs, reg::kDrawMode, reg::mode::kBlit);
+        sendRect(hw.regs, reg::kSourceFirst, reg::kSourceLast, from);
+        sendRect(hw.regs, reg::kDestFirst, reg::kDestLast, to);
+    }
+    setBusyByte(hw, false);
+}
+
+void __hwFill(const GlDrawableBuffers* buffers, const GlBuffer* buffer, const GlRect& rect, uint32_t value) {
+    GlHwContext& hw = callersEngine();
+    if (!usable(hw)) return;
+    ScopedWin16Lock lock;
+    setBusyByte(hw, true);
+    if (chargeBudget(hw, kFillCost)) sendFill(hw.regs, buffers, buffer, rect, value);
+    setBusyByte(hw, false);
+}
+
+// An idle engine has room for both, so nothing is charged.
+void __hwFill2(const GlDrawableBuffers* buffers, const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA,
+               const GlBuffer* bufferB, const GlRect& rectB, uint32_t valueB) {
+    GlHwContext& hw = callersEngine();
+    if (!usable(hw) || !waitIdle(hw)) return;
+    ScopedWin16Lock lock;
+    sendFill(hw.regs, buffers, bufferA, rectA, valueA);
+    sendFill(hw.regs, buffers, bufferB, rectB, valueB);
+}
+
+}  // namespace sarne

@@ -1,0 +1,87 @@
+// Finding the engine, waiting for it, and the flow-control budget. Waiting for idle is the only throttle: each context
+// believes that it has the whole queue, and waits before it could have filled it.
+#include "chip/engine.h"
+
+#include <algorithm>
+
+#include "chip/escape.h"
+#include "chip/register_access.h"
+#include "chip/registers.h"
+#include "icd/error_log.h"
+#include "icd/process.h"
+
+namespace sarne {
+
+bool gHwEngineOpen;
+
+namespace {
+
+// A status read crosses the bus and takes about a microsecond, so this is some seconds.
+constexpr int32_t kIdlePolls = 1 << 22;
+
+// Once the engine has hung, a wait only looks whether it has come back.
+constexpr int32_t kIdlePollsWhileHung = 16;
+bool gEngineHung;
+
+GlHwContext gSharedEngine;
+
+bool pollUntilIdle(GlHwRegisters* regs, int32_t polls) {
+    while (polls-- > 0) {
+        if (!(readRegister(regs, reg::kStatus) & reg::kStatusBusy)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool connectEngine(GlHwContext& hw) {
+    GlHwRegisters* regs = __hwGetRegisterBlock();
+    const volatile uint32_t* statusWord = regs ? __hwEscapeStatusWord() : nullptr;
+    if (!statusWord) return false;
+    hw.regs = regs;
+    hw.statusWord = statusWord;
+    hw.driverOptions = __hwEscapeOptionByte();
+    // The display driver expects to be asked for these two, though the answers are of no use here.
+    __hwEscapeValue104();
+    hw.busyByte = __hwEscapeBusyByte();
+    __hwEscapeCommandBufferInfo();
+    hw.cmdBufferSize = std::min<uint32_t>(__hwEscapeCommandBufferSize(), INT32_MAX);
+    hw.freeCount = 0;
+    gSharedEngine = hw;
+    return true;
+}
+
+GlHwContext& callersEngine() {
+    GlContext* ctx = currentContext();
+    return isRealContext(ctx) && ctx->hw.regs ? ctx->hw : gSharedEngine;
+}
+
+bool __hwIsBusy() { return gSharedEngine.regs && engineUnavailable(gSharedEngine); }
+
+bool waitIdle(GlHwContext& hw) {
+    if (engineUnavailable(hw)) return false;
+    const bool idle = pollUntilIdle(hw.regs, gEngineHung ? kIdlePollsWhileHung : kIdlePolls);
+    if (!idle && !gEngineHung) __wglLogError("The engine does not go idle");
+    gEngineHung = !idle;
+    hw.freeCount = idle ? hw.cmdBufferSize : 0;
+    return idle;
+}
+
+void __hwFlushAndIdle(GlContext* ctx) { waitIdle(ctx->hw); }
+
+void drainEngine() {
+    if (gSharedEngine.regs) waitIdle(gSharedEngine);
+}
+
+// The status register can read idle between two operations, so one wait proves too little.
+bool refillBudget(GlHwContext& hw, int32_t bytes) {
+    if (waitIdle(hw) && waitIdle(hw)) {
+        hw.freeCount -= bytes;
+        return true;
+    }
+    hw.freeCount = 0;
+    gHwEngineOpen = false;
+    return false;
+}
+
+}  // namespace sarne

@@ -1,0 +1,109 @@
+// Taking the drawable lock is the one moment at which a context hears of what other threads and the system have done to
+// its window.
+#include "icd/buffer_lock.h"
+
+#include "chip/make_current.h"
+#include "icd/binding.h"
+#include "icd/buffer.h"
+#include "icd/context_handle.h"
+#include "icd/drawables.h"
+#include "icd/locks.h"
+#include "icd/window_geometry.h"
+
+namespace sarne {
+namespace {
+
+bool takeFlag(GlContextHandle* handle, uint32_t flag) {
+    const bool set = handle->flags & flag;
+    handle->flags &= ~flag;
+    return set;
+}
+
+// The drawable has one scissor box, and another context that is bound to it may have set it last.
+void reclaimScissorBox(GlDrawableBuffers* buffers, GlContext* ctx) {
+    const GlClipBox& box = ctx->clip.box;
+    const GlRect own = GlRect{box.x0, box.y0, box.x1, box.y1}.moved(-ctx->window.originX, -ctx->window.originY);
+    if (own != buffers->self->scissorBox) ctx->procs.applyScissor(ctx);
+}
+
+void catchUp(GlDrawableBuffers* buffers, GlContext* ctx) {
+    GlDrawable* drawable = buffers->self;
+    GlContextHandle* handle = ctx->allocators.handle;
+    if (handle->flags & kHandleBusy) return;
+    const bool stale = drawable->resizeDue || (!buffers->fullScreen && windowHasMoved(drawable));
+    if (stale && (drawable->window || buffers->formatInfo->memoryDrawable)) __wglRevalidateDrawable(drawable);
+
+    if (handle->flags) {
+        if (takeFlag(handle, kHandleDrawableChanged)) ctx->ops.validateDrawable(ctx);
+        if (takeFlag(handle, kHandleWindowDestroyed)) ctx->ops.onWindowDestroyed(ctx);
+        if (takeFlag(handle, kHandleSwapped)) ctx->ops.onSwap(ctx);
+        if (takeFlag(handle, kHandleDisplayChanged)) {
+            __hwEvictCurrentTextures();
+            validateAtOnce(ctx);
+        }
+    }
+    reclaimScissorBox(buffers, ctx);
+}
+
+// Runs the lock or the unlock procedure of the buffers in a mask.
+template <GlBufferProc GlBuffer::*kProc>
+void forBuffers(GlDrawableBuffers* buffers, uint32_t mask) {
+    for (const BufferSlot& slot : kBufferSlots) {
+        GlBuffer* buffer = &(buffers->*slot.buffer);
+        if ((mask & slot.bit) && buffer->*kProc) (buffer->*kProc)(buffer, buffers);
+    }
+}
+
+void lockSurfaces(GlDrawableBuffers* buffers, GlContext* ctx, uint32_t mask) {
+    forBuffers<&GlBuffer::lock>(buffers, mask);
+    if (!(ctx->allocators.handle->flags & kHandleDisplayChanged)) return;
+
+    // Only a lock finds out that the surfaces were lost. Start over, with buffers and procedures that fit the display.
+    forBuffers<&GlBuffer::unlock>(buffers, mask);
+    catchUp(buffers, ctx);
+    forBuffers<&GlBuffer::lock>(buffers, mask);
+}
+
+uint32_t drawBufferBit(const GlContext* ctx) {
+    return ctx->drawBuffer == &ctx->backBuffer ? kBufferBack : kBufferFront;
+}
+
+}  // namespace
+
+// Only the outermost lock looks: buffers must not be made anew under a caller that is using them.
+void __wglValidateAndLockBuffers(GlDrawableBuffers* buffers, GlContext* ctx) {
+    __wglLockDrawable(buffers->lock);
+    if (buffers->lock->nesting == 1) catchUp(buffers, ctx);
+}
+
+void __wglUnlockBuffers(GlDrawableBuffers* buffers) { __wglUnlockDrawable(buffers->lock); }
+
+void __wglLockBuffersByMask(GlContext* ctx, uint32_t mask) {
+    GlDrawableBuffers* buffers = ctx->drawable;
+    const GlBufferAccess& access = ctx->bufferAccess;
+    buffers->validateAndLock(buffers, ctx);
+    if (access.enterHwLock(ctx)) return;
+    lockSurfaces(buffers, ctx, mask);
+    if (access.beginHardware) access.beginHardware(ctx);
+}
+
+void __wglUnlockBuffersByMask(GlContext* ctx, uint32_t mask) {
+    GlDrawableBuffers* buffers = ctx->drawable;
+    const GlBufferAccess& access = ctx->bufferAccess;
+    if (access.hwLockDepth == 1 && access.endHardware) access.endHardware(ctx);
+    if (!access.leaveHwLock(ctx)) forBuffers<&GlBuffer::unlock>(buffers, mask);
+    buffers->unlock(buffers);
+}
+
+void __wglLockUsedBuffers(GlContext* ctx) { __wglLockBuffersByMask(ctx, ctx->bufferAccess.usedMask); }
+void __wglUnlockUsedBuffers(GlContext* ctx) { __wglUnlockBuffersByMask(ctx, ctx->bufferAccess.usedMask); }
+
+void __wglLockDrawBuffer(GlContext* ctx) { __wglLockBuffersByMask(ctx, drawBufferBit(ctx)); }
+void __wglUnlockDrawBuffer(GlContext* ctx) { __wglUnlockBuffersByMask(ctx, drawBufferBit(ctx)); }
+
+void __wglLockDrawAndDepthBuffers(GlContext* ctx) { __wglLockBuffersByMask(ctx, drawBufferBit(ctx) | kBufferDepth); }
+void __wglUnlockDrawAndDepthBuffers(GlContext* ctx) {
+    __wglUnlockBuffersByMask(ctx, drawBufferBit(ctx) | kBufferDepth);
+}
+
+}  // namespace sarne

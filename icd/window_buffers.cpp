@@ -1,0 +1,39 @@
+// Which kind each of a window's buffers is.
+#include "icd/drawables.h"
+#include "icd/memory_buffers.h"
+#include "icd/pixel_formats.h"
+#include "icd/surfaces.h"
+#include "icd/swap.h"
+
+namespace sarne {
+
+bool __wglSetupWindowBuffers(GlDrawable* drawable, const GlPixelFormatInfo* format) {
+    GlDrawableBuffers* buffers = &drawable->buffers;
+    buffers->alignX = buffers->alignY = 1;
+    buffers->yInverted = true;
+    buffers->updateClipList = __wglUpdateClipList;
+    drawable->swapProc = drawable->blitSwapProc = __wglSwapByBlit;
+    drawable->copySwapProc = __wglSwapByCopy;
+
+    __wglInitDDrawPrimary(&buffers->front, buffers);
+    if (format->doubleBuffer) {
+        const int32_t bits = format->rgbaMode ? format->colorBits : format->bufferBits;
+        __wglInitBackSurface(&buffers->back, buffers, bits, __wglInitMemoryBuffer);
+    }
+    if (format->hasAccum) __wglInitMemoryBuffer(&buffers->accum, buffers, accumBits(format));
+    if (format->hasDepth) __wglInitDepthSurface(&buffers->depth, buffers, format->depthBits, __wglInitMemoryBuffer);
+    if (format->hasStencil) __wglInitPackedMemoryBuffer(&buffers->stencil, buffers, format->stencilBits);
+    return true;
+}
+
+void alignForEngine(GlDrawableBuffers* buffers, int32_t bytesPerPixel) {
+    constexpr int32_t kAddressUnit = 8;
+    buffers->alignX = kAddressUnit % bytesPerPixel == 0 ? kAddressUnit / bytesPerPixel : 1;
+    buffers->alignY = 1;
+}
+
+void chooseSwapProc(GlDrawable* drawable) {
+    drawable->swapProc = drawable->buffers.back.inVideoMemory ? drawable->blitSwapProc : drawable->copySwapProc;
+}
+
+}  // namespace sarne
