@@ -2,8 +2,12 @@
 #pragma once
 
 #include "context.h"
+#include "geometry/matrix_math.h"
 
 namespace sarne {
+
+// `processIndex` when every attribute is needed, edge flags included.
+constexpr int kProcessEverything = -1;
 
 // False when the vertex buffer cannot be allocated.
 bool __glInitVertexArrays(GlContext* ctx);
@@ -14,6 +18,37 @@ void __glChooseArrayVertexProcs(GlContext* ctx);
 
 // Makes room for `count` vertices, the first of them as slot `first`. False, with nothing changed, when it cannot.
 bool __glSizeArrayVertexBuffer(GlContext* ctx, int first, int count);
+
+// Derives the cull-vertex bits of `flags`, and `cullFlags`, from the state.
+void setUpCullVertexTest(GlContext* ctx);
+
+// Points compositeTransform, clipProject and completeVertex at the procedures for this many coordinates.
+void selectVertexSize(GlContext* ctx, int coordinates);
+
+// The table's routine for the arrays in use, as opposed to a generated one.
+GlProcessVertexProc tableProcessRoutine(const GlContext* ctx);
+
+// The procedures for processRun, processRunInner and transformVertex.
+void __glProcessArrayIndexed(GlContext* ctx, int slot, int position, int count, const uint32_t* indices);
+void __glRefetchArrayVertices(GlContext* ctx, int slot, int element, int count);
+void __glRefetchArrayVertex(GlContext* ctx, GlVertex* v, int element);
+
+// The 3DNow! kernels are faster than generated x87 code, which also leaves out what feedback and selection report.
+inline bool prefersGeneratedVertexRoutines(const GlContext* ctx) {
+    return !(ctx->cpuFeatures & kCpu3dNow) && ctx->renderMode == GL_RENDER;
+}
+
+// Sets VERTEX_CULLED by the side of the viewer that the normal points to. The test is made in object space, so a
+// vertex whose normal has left it has had its test.
+inline void applyCullVertexTest(const GlContext* ctx, GlVertex* v) {
+    const GlVertexArrayState& arrays = ctx->vertexArrays;
+    if (!(arrays.flags & ARRAYS_CULL_VERTEX) || (v->flags & VERTEX_EYE_NORMAL)) return;
+    GlVector3 toViewer = xyz(ctx->cullVertexObjectEye);
+    if (arrays.flags & ARRAYS_CULL_POINT) {
+        toViewer = {toViewer.x - v->obj.x, toViewer.y - v->obj.y, toViewer.z - v->obj.z};
+    }
+    v->flags |= arrays.cullFlags[dot3(v->normal, toViewer) > 0 ? 0 : 1];
+}
 
 // For vertices that are in their slots already, as the vertex cache's are; the element is ignored.
 void FASTCALL __glProcessArrayVertices(GlContext* ctx, int slot, int element, int count);

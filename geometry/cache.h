@@ -24,7 +24,4 @@ void drawPendingPrimitives(GlContext* ctx);
 // procs.completeKeptVertices: lights what has been given so far, before the material changes.
 void __glCompleteCachedVertices(GlContext* ctx);
 
-// The per-mode flush procedures: each draws the `count` vertices at `write` and keeps what a piece carries over.
-extern void (*const gVertexCacheRenderProcs[kPrimitiveModeCount])(GlContext* ctx, CacheFlushMode mode);
-
 }  // namespace sarne

@@ -20,7 +20,7 @@ uint32_t __glClipProjectUser3(GlContext* ctx, GlVertex* v);
 uint32_t __glClipProjectUser4(GlContext* ctx, GlVertex* v);
 
 // Whether w is positive, finite and has a finite reciprocal. No other vertex counts as inside the view volume.
-inline bool isProjectable(float w) {
+inline bool isProjectable(const float& w) {
     constexpr uint32_t kSmallestNormal = 0x00800000, kInfinity = 0x7F800000;
     return std::bit_cast<uint32_t>(w) - kSmallestNormal < kInfinity - kSmallestNormal;
 }

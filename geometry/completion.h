@@ -10,6 +10,13 @@ void __glCompleteVertex2(GlContext* ctx, GlVertex* v, uint32_t needs);
 void __glCompleteVertex3(GlContext* ctx, GlVertex* v, uint32_t needs);
 void __glCompleteVertex4(GlContext* ctx, GlVertex* v, uint32_t needs);
 
+// Gives the coordinates beyond the first `size` their defaults.
+template <int size>
+inline void completeObjectCoords(GlVertex* v) {
+    if constexpr (size < 3) v->obj.z = 0;
+    if constexpr (size < 4) v->obj.w = 1;
+}
+
 inline void completeVertex(GlContext* ctx, GlVertex* v, uint32_t needs) {
     if (needs & ~v->flags) ctx->procs.completeVertex[v->sizeClass()](ctx, v, needs);
 }

@@ -1,10 +1,14 @@
 // Matrix and vector arithmetic.
 #pragma once
 
+#include <bit>
+
 #include "matrix.h"
 #include "vertex.h"
 
 namespace sarne {
+
+constexpr float kRadiansPerDegree = 0.0174532924f;
 
 // Copies the values and the type; the window size and the transforms stay.
 void __glDuplicateMatrix(GlMatrix* result, const GlMatrix* source);
@@ -22,6 +26,11 @@ void __glNormalizeVector3(float* result, const float* source);
 
 // 0 for n <= 1.
 int __glFloorLog2(uint32_t n);
+
+// An integer compare, which spares the x87 unit's slow way to the flags.
+inline bool isExactlyOne(const float& value) { return std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(1.0f); }
+
+inline float reciprocalOrZero(float value) { return value != 0 ? 1 / value : 0; }
 
 // The dot product of x, y and z.
 template <class A, class B>

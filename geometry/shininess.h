@@ -10,7 +10,9 @@ void __glFreeShininessCache(GlContext* ctx);
 
 // The table with one more reference, or null when memory runs out.
 GlShininessTable* __glGetShininessTable(GlContext* ctx, float exponent);
-void __glReleaseShininessTable(GlContext* ctx, GlShininessTable* table);
+
+// Pairs with addReference. The count is atomic, because a shared display list lends its tables to other threads.
+void __glReleaseShininessTable(GlContext* ctx, GlShininessTable* table);  // ignores null
 
 // Both hand a reference over to the holder and release the table that it had. Null means "no highlight".
 void setSpecularTable(GlContext* ctx, GlMaterialTerms* terms, GlShininessTable* table);

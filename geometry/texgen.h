@@ -1,7 +1,7 @@
 // Final texture coordinates: generation, the texture matrix, and the forms that the rasterisers want them in.
 #pragma once
 
-#include "vertex.h"
+#include "gl_state.h"
 
 namespace sarne {
 
@@ -19,6 +19,10 @@ void __glGenTexCoordsTexelScaled(GlContext* ctx, GlVertex* v);
 void __glGenTexCoordsMatrixTexelScaled(GlContext* ctx, GlVertex* v);
 void __glGenTexCoordsTexelScaledPerspective(GlContext* ctx, GlVertex* v);
 void __glGenTexCoordsMatrixTexelScaledPerspective(GlContext* ctx, GlVertex* v);
+
+inline bool usesSphereMap(const GlState& state) {
+    return state.generates(kCoordS, GL_SPHERE_MAP) || state.generates(kCoordT, GL_SPHERE_MAP);
+}
 
 // Sphere mapping reads eye-space normals, so it needs the modelview inverse even with lighting off.
 void __glPrepareSphereMap(GlContext* ctx);

@@ -103,6 +103,9 @@ struct GlVertexArrayState {
     GlVertex* slot(uint32_t index) const {
         return reinterpret_cast<GlVertex*>(reinterpret_cast<uintptr_t>(base) + index * sizeof(GlVertex));
     }
+    int slotOf(const GlVertex* v) const {
+        return (reinterpret_cast<uintptr_t>(v) - reinterpret_cast<uintptr_t>(base)) / sizeof(GlVertex);
+    }
 };
 
 }  // namespace sarne
