@@ -95,16 +95,21 @@ bool lowerTop(GlMatrixStackEntry*& top, const GlMatrixStackEntry* base) {
 bool allocateStacks(GlContext* ctx) {
     GlMatrixStacks& stacks = ctx->matrixStacks;
     const GlLimits& limits = ctx->limits;
-    stacks.modelviewTop = stacks.modelviewBase = allocateArray<GlMatrixStackEntry>(ctx, limits.modelviewStackDepth);
-    stacks.projectionTop = stacks.projectionBase = allocateArray<GlMatrixStackEntry>(ctx, limits.projectionStackDepth);
-    stacks.textureTop = stacks.textureBase = allocateArray<GlMatrixStackEntry>(ctx, limits.textureStackDepth);
-    return stacks.modelviewBase && stacks.projectionBase && stacks.textureBase;
+    if (!allocateArray(ctx, stacks.modelviewBase, limits.modelviewStackDepth) ||
+        !allocateArray(ctx, stacks.projectionBase, limits.projectionStackDepth) ||
+        !allocateArray(ctx, stacks.textureBase, limits.textureStackDepth)) {
+        return false;
+    }
+    stacks.modelviewTop = stacks.modelviewBase;
+    stacks.projectionTop = stacks.projectionBase;
+    stacks.textureTop = stacks.textureBase;
+    return true;
 }
 
 bool allocateClipScratch(GlContext* ctx) {
     const int count = 2 * (kFrustumPlaneCount + ctx->limits.maxClipPlanes);
-    GlVertex* scratch = ctx->clip.scratch = allocateArray<GlVertex>(ctx, count);
-    if (!scratch) return false;
+    GlVertex*& scratch = ctx->clip.scratch;
+    if (!allocateArray(ctx, scratch, count)) return false;
     for (GlVertex* v = scratch; v != scratch + count; ++v) {
         v->flags = sizeClassFlags(4);
         v->color = &v->frontColor;
