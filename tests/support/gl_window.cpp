@@ -29,7 +29,8 @@ GlWindow::GlWindow(const WindowConfig& config) {
     wanted.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (config.doubleBuffer ? PFD_DOUBLEBUFFER : 0);
     wanted.cColorBits = config.displayBits;
     wanted.cDepthBits = config.depth ? 16 : 0;
-    if (!SetPixelFormat(dc, ChoosePixelFormat(dc, &wanted), &wanted) || !(context = wglCreateContext(dc)) ||
+    const int format = config.pixelFormat ? config.pixelFormat : ChoosePixelFormat(dc, &wanted);
+    if (!SetPixelFormat(dc, format, &wanted) || !(context = wglCreateContext(dc)) ||
         !makeCurrent()) {
         throw std::runtime_error("no GL window: " + host::takeDebuggerOutput());
     }
@@ -43,11 +44,13 @@ GlWindow::~GlWindow() {
 
 RECT GlWindow::screenArea() const { return host::findWindow(window)->area; }
 
-void GlWindow::usePixelCoordinates() const {
-    glViewport(0, 0, width(), height());
+void GlWindow::usePixelCoordinates() const { test::usePixelCoordinates(width(), height()); }
+
+void usePixelCoordinates(int width, int height) {
+    glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, width(), 0, height(), -1, 1);
+    glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

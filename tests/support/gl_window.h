@@ -26,6 +26,7 @@ struct WindowConfig {
     bool doubleBuffer = true;
     bool depth = true;
     std::string className = "Application", title = "OpenGL";
+    int pixelFormat = 0;  // 0 has one chosen by the fields above
 };
 
 class GlWindow {
@@ -57,6 +58,8 @@ public:
     HDC dc;
     HGLRC context;
 };
+
+void usePixelCoordinates(int width, int height);
 
 GLint getInteger(GLenum name);
 GLfloat getFloat(GLenum name);
