@@ -5,6 +5,7 @@
 
 #include "base.h"
 #include "procs.h"
+#include "vertex_arrays.h"
 
 namespace sarne {
 
@@ -43,12 +44,10 @@ enum : uint32_t {
     kVertexRoutineCached = 0x8000,
 };
 
-using GlOgVertexProc = void(FASTCALL*)(GlContext* ctx, int32_t firstSlot, int32_t firstElement, int32_t count);
-
 // Fetches, transforms, clip-codes, projects and, where the lights allow it, lights a run of vertices of `size`
 // coordinates. The routine is good until `procs.chooseVertex` or the array chooser runs again; both must put the
 // lazy stubs back.
-GlOgVertexProc __glOgGenVertexRoutine(GlContext* ctx, int size, uint32_t options);
+GlProcessVertexProc __glOgGenVertexRoutine(GlContext* ctx, int size, uint32_t options);
 
 // Stores `value` in `rows` rows of `words` 32-bit words with the generated MMX routine, skipping `gapBytes` after
 // each row. False when the routine is not available: nothing was stored, and the caller fills by itself.

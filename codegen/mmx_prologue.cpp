@@ -40,12 +40,12 @@ void __glOgEmitMmxRoundTowardZero(Assembler& a, Reg words, int bits) {
 }
 
 // Writes the entry in MM1 and the three after it, each one `step` less.
-void emitLaneTable(Assembler& a, const uint64_t (&table)[kLanes], Reg step, bool wordLanes) {
+void emitLaneTable(Assembler& a, const uint64_t (&table)[kLanes], Reg step, bool wideLanes) {
     a.mov(entry, firstEntry);
     for (int i = 0; i < kLanes; ++i) {
         a.movq(absolute(table).indexed(entry, sizeof(uint64_t)), mm1);
         if (i == kLanes - 1) break;
-        if (wordLanes)
+        if (wideLanes)
             a.psubd(mm1, step);
         else
             a.psubw(mm1, step);

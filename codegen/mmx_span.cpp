@@ -227,7 +227,9 @@ void __glOgEmitMmxGroupLoopSetup(const MmxLoop& loop, Label tail) {
     a.shr(counter, __glOgBitWidth(kLanes));
     a.je(tail);
     a.mov(distance, counter);
-    a.imul(loop.leftward ? distance : counter, -1);
+    const Reg negated = loop.leftward ? distance : counter;
+    a.xor_(negated, UINT32_MAX);
+    a.inc(negated);
     a.lea(kColorGroup, at(kColorGroup).indexed(distance, loop.groupBytes()));
     if (loop.state.depthActive) a.lea(kDepthGroup, at(kDepthGroup).indexed(distance, kDepthGroupBytes));
 }
