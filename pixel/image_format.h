@@ -8,10 +8,15 @@ namespace sarne {
 // Bytes of one element; a packed type holds a whole pixel in one. 0 for an unknown type.
 int32_t __glGetPixelTypeSize(GLenum type);
 
+int32_t formatComponents(GLenum format);
+
 // Elements of one pixel.
 int32_t __glGetPixelComponentCount(GLenum format, GLenum type);
 
 bool __glIsPackedPixelType(GLenum type);
+
+// Bytes that this many pixels take side by side, rounded up for a bitmap.
+uint64_t pixelRunBytes(uint32_t pixels, GLenum format, GLenum type);
 
 constexpr int32_t kImageTooLarge = -1;
 

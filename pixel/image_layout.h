@@ -16,7 +16,7 @@ constexpr auto __glDescribeUnpackImage = __glDescribeSourceImage;
 void __glDescribePackImage(GlContext* ctx, GlPixelSpan* span, GLsizei width, GLsizei height, GLenum format, GLenum type,
                            void* pixels);
 
-// A side in the driver's own memory: no skips and no swapping.
+// A side in the driver's own memory: no skips, no swapping, and bitmaps with the leftmost pixel in the top bit.
 GlImageSide ownImageSide(GLenum format, GLenum type, void* base, int32_t rowLength, int32_t alignment = 1);
 
 // Derive a side's addresses and sizes, after any clipping, and reset the span's modes; return the pixel size. An image

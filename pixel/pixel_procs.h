@@ -17,8 +17,9 @@ void drawPixels(GlContext* ctx, GLsizei width, GLsizei height, GLenum format, GL
 bool __glCheckDrawPixelsArgs(GlContext* ctx, GLsizei width, GLsizei height, GLenum format, GLenum type);
 bool __glCheckReadPixelsArgs(GlContext* ctx, GLsizei width, GLsizei height, GLenum format, GLenum type);
 
-// The buffers that drawing an image of this format touches, as a mask for `bufferAccess.begin`.
+// The buffers that drawing or reading an image of this format touches, as a mask for `bufferAccess.begin`.
 uint32_t drawPixelsAccessMask(const GlContext* ctx, GLenum format);
+uint32_t readPixelsAccessMask(const GlContext* ctx, GLenum format);
 
 void __glDoDrawPixelsSpans(GlContext* ctx, GLsizei width, GLsizei height, GLenum format, GLenum type,
                            const void* pixels, bool packed);
@@ -29,7 +30,8 @@ void __glDoCopyPixels(GlContext* ctx, GLint x, GLint y, GLsizei width, GLsizei h
 // Applies the raster position's texel and fog to a pixel's fragment and stores it.
 void __glShadePixelFragment(GlColorBuffer* buffer, const GlFragment* fragment);
 
-// From memory or the read buffer into memory; both sides are described and laid out.
+// From memory or the read buffer into memory; both sides are described and laid out. Every storage format
+// is a format and type that the stages know, so the texture object adds nothing to the transfer.
 void __glDoCopyImage(GlContext* ctx, GlPixelSpan* span, bool applyTransfer);
 void __glDoCopyImageFromTexels(GlContext* ctx, GlTextureObject* obj, GlPixelSpan* span, bool applyTransfer);
 void __glDoCopyImageToTexels(GlContext* ctx, GlTextureObject* obj, GlPixelSpan* span, bool applyTransfer);

@@ -30,6 +30,9 @@ struct GlImageSide {
     bool swapBytes, lsbFirst;
     uint32_t skipPixels, skipRows, rowLength, alignment;
 
+    // Whole bytes from the start of a row to one of its pixels.
+    uint32_t bytesBefore(uint32_t pixel) const { return type == GL_BITMAP ? pixel / 8 : pixel * pixelSize; }
+
     // Steps as an integer, because the address after the last row need not exist.
     void nextRow() { rowAddress = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(rowAddress) + rowStride); }
 };

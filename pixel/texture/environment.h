@@ -2,6 +2,7 @@
 #pragma once
 
 #include "context.h"
+#include "pixel/buffer_units.h"
 
 namespace sarne {
 
@@ -10,26 +11,25 @@ constexpr bool baseHasAlpha(GLenum base) { return base != GL_LUMINANCE && base !
 
 template <GLenum mode, GLenum base>
 void combineTexel(GlContext* ctx, GlColor* color, const uint8_t* texel) {
-    constexpr int kAlpha = 3;
-    const GlColorBuffer& buffer = ctx->frontBuffer;
-    const GlColor maximum{buffer.redScale, buffer.greenScale, buffer.blueScale, buffer.alphaScale};
-
+    const GlColor maximum = bufferScales(ctx);
     const auto combine = [&](int channel) {
-        const bool ownByte = base == GL_RGB || base == GL_RGBA || (channel == kAlpha && base != GL_INTENSITY);
+        const bool ownByte = base == GL_RGB || base == GL_RGBA || (channel == kAlphaChannel && base != GL_INTENSITY);
         const float t = ctx->byteToFloat[texel[ownByte ? channel : 0]];
         float& fragment = (*color)[channel];
-        if (mode == GL_MODULATE || (mode == GL_BLEND && channel == kAlpha && base != GL_INTENSITY)) {
+        if (mode == GL_MODULATE || (mode == GL_BLEND && channel == kAlphaChannel && base != GL_INTENSITY)) {
             fragment *= t;
         } else if (mode == GL_BLEND) {
             fragment += (ctx->state.texture.texEnv->color[channel] - fragment) * t;
         } else if (mode == GL_DECAL && base == GL_RGBA) {
-            fragment += (t * maximum[channel] - fragment) * ctx->byteToFloat[texel[kAlpha]];
+            fragment += (t * maximum[channel] - fragment) * ctx->byteToFloat[texel[kAlphaChannel]];
         } else {
             fragment = t * maximum[channel];
         }
     };
-    if (baseHasColor(base)) combine(0), combine(1), combine(2);
-    if (baseHasAlpha(base) && mode != GL_DECAL) combine(kAlpha);
+    if (baseHasColor(base)) {
+ combine(kRedChannel); combine(kGreenChannel); combine(kBlueChannel);
+}
+    if (baseHasAlpha(base) && mode != GL_DECAL) combine(kAlphaChannel);
 }
 
 constexpr GlTexEnvProc __glModulateTexelAlpha = combineTexel<GL_MODULATE, GL_ALPHA>;

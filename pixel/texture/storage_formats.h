@@ -8,6 +8,6 @@ namespace sarne {
 const GlTexStorageFormat* texStorageFormat(TexStorageId id);
 
 // Null for an unknown internal format; otherwise also gives its base format.
-const GlTexStorageFormat* __glLookupTexStorageFormat(GLint internalFormat, GLenum* baseFormat);
+const GlTexStorageFormat* __glLookupTexStorageFormat(GLenum internalFormat, GLenum* baseFormat);
 
 }  // namespace sarne

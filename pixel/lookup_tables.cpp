@@ -1,0 +1,121 @@
+// Builds, selects and frees the look-up tables of the unsigned-byte drawing routes.
+#include "pixel/lookup_tables.h"
+
+#include <algorithm>
+#include <array>
+
+#include "pixel/transfer_stages.h"
+
+namespace sarne {
+namespace {
+
+using Table = float* GlPixelPathState::*;
+using ColorTables = std::array<Table, kColorChannels>;
+
+constexpr ColorTables kDefaultTables{&GlPixelPathState::defaultRedTable, &GlPixelPathState::defaultGreenTable, &GlPixelPathState::defaultBlueTable, &GlPixelPathState::defaultAlphaTable};
+constexpr ColorTables kTransferTables{&GlPixelPathState::transferRedTable, &GlPixelPathState::transferGreenTable, &GlPixelPathState::transferBlueTable, &GlPixelPathState::transferAlphaTable};
+constexpr ColorTables kIndexToRgbaTables{&GlPixelPathState::indexToRedTable, &GlPixelPathState::indexToGreenTable, &GlPixelPathState::indexToBlueTable, &GlPixelPathState::indexToAlphaTable};
+
+template <class Entry>
+bool buildTable(GlContext* ctx, float*& table, Entry entry) {
+    if (!table) table = static_cast<float*>(ctx->allocators.calloc(ctx, kByteValues, sizeof(float)));
+    if (!table) return false;
+    for (int byte = 0; byte < kByteValues; ++byte) table[byte] = entry(byte);
+    return true;
+}
+
+// `entriesOf(channel)` gives the function from a byte to its entry.
+template <class EntriesOf>
+bool buildColorTables(GlContext* ctx, GlPixelPathState* path, const ColorTables& tables, EntriesOf entriesOf) {
+    for (int channel = 0; channel < kColorChannels; ++channel) {
+        if (!buildTable(ctx, path->*tables[channel], entriesOf(channel))) return false;
+    }
+    return true;
+}
+
+void useColorTables(GlPixelPathState& path, const ColorTables& tables) {
+    path.redTable = path.*tables[kRedChannel];
+    path.greenTable = path.*tables[kGreenChannel];
+    path.blueTable = path.*tables[kBlueChannel];
+    path.alphaTable = path.*tables[kAlphaChannel];
+}
+
+// Shift and offset, with the fraction kept. Shifts beyond 32 bits leave nothing more of a byte than 32 do.
+double shiftedIndex(const GlPixelTransfer& transfer, int byte) {
+    const int32_t shift = std::clamp(transfer.indexShift, -32, 32);
+    const double power = int64_t{1} << (shift < 0 ? -shift : shift);
+    return transfer.indexOffset + (shift < 0 ? byte / power : byte * power);
+}
+
+uint32_t nearestIndex(double index) { return static_cast<uint32_t>(truncToInt64(index + (index < 0 ? -0.5 : 0.5))); }
+
+void freeTable(GlContext* ctx, float*& table) {
+    ctx->allocators.free(ctx, table);
+    table = nullptr;
+}
+
+}  // namespace
+
+bool __glBuildDefaultPixelTables(GlContext* ctx) {
+    GlPixelPathState* path = &ctx->pixelPath;
+    path->colorTablesBuilt = false;
+    const auto scaledBytes = [ctx](int channel) {
+        return [step = bufferScales(ctx)[channel] * kInverseByteMax](int byte) { return byte * step; };
+    };
+    return buildColorTables(ctx, path, kDefaultTables, scaledBytes) &&
+           buildTable(ctx, path->defaultIndexTable, [ctx](int byte) { return byte & bufferIndexMask(ctx); });
+}
+
+bool __glBuildColorLookupTables(GlContext* ctx, GlPixelPathState* path) {
+    return path->colorTablesBuilt = buildColorTables(ctx, path, kTransferTables, [ctx](int channel) {
+        return [transfer = ChannelTransfer(ctx, channel)](int byte) { return transfer(byte * (1.0 / 255)); };
+    });
+}
+
+bool __glBuildIndexLookupTable(GlContext* ctx, GlPixelPathState* path) {
+    const GlPixelState& pixel = ctx->state.pixel;
+    return path->indexTableBuilt = buildTable(ctx, path->transferIndexTable, [&](int byte) {
+        const double index = shiftedIndex(pixel.transfer, byte);
+        const int64_t whole = pixel.transfer.mapColor ? mapIndex(pixel.maps[kMapIToI], nearestIndex(index)) : truncToInt64(index);
+        return static_cast<int32_t>(whole) & bufferIndexMask(ctx);
+    });
+}
+
+bool __glBuildIndexToRgbaTables(GlContext* ctx, GlPixelPathState* path) {
+    return path->indexToRgbaBuilt = buildColorTables(ctx, path, kIndexToRgbaTables, [ctx](int channel) {
+        return [=](int byte) { return indexToColor(ctx, nearestIndex(shiftedIndex(ctx->state.pixel.transfer, byte)))[channel]; };
+    });
+}
+
+bool selectColorTables(GlContext* ctx) {
+    GlPixelPathState& path = ctx->pixelPath;
+    if (path.colorTransfer && !path.colorTablesBuilt && !__glBuildColorLookupTables(ctx, &path)) return false;
+    useColorTables(path, path.colorTransfer ? kTransferTables : kDefaultTables);
+    return true;
+}
+
+bool selectIndexTable(GlContext* ctx) {
+    GlPixelPathState& path = ctx->pixelPath;
+    if (path.indexTransfer && !path.indexTableBuilt && !__glBuildIndexLookupTable(ctx, &path)) return false;
+    path.indexTable = path.indexTransfer ? path.transferIndexTable : path.defaultIndexTable;
+    return true;
+}
+
+bool selectIndexToRgbaTables(GlContext* ctx) {
+    GlPixelPathState& path = ctx->pixelPath;
+    if (!path.indexToRgbaBuilt && !__glBuildIndexToRgbaTables(ctx, &path)) return false;
+    useColorTables(path, kIndexToRgbaTables);
+    return true;
+}
+
+void freePixelTables(GlContext* ctx) {
+    GlPixelPathState& path = ctx->pixelPath;
+    for (const ColorTables* tables : {&kDefaultTables, &kTransferTables, &kIndexToRgbaTables}) {
+        for (const Table table : *tables) freeTable(ctx, path.*table);
+    }
+    freeTable(ctx, path.defaultIndexTable);
+    freeTable(ctx, path.transferIndexTable);
+    path.colorTablesBuilt = path.indexTableBuilt = path.indexToRgbaBuilt = false;
+}
+
+}  // namespace sarne
