@@ -83,6 +83,9 @@ struct GlHwTextureManager {
 // The device's `initTextures`: gives the context its manager and its texture factory. False without memory.
 bool __hwInitTextureManager(GlContext* ctx);
 
+// Notes that what the chip's registers hold of this texture, if anything, is out of date.
+void resendTextureRegisters(GlContext* ctx, const GlTextureObject* obj);
+
 // Converts palette entries into the chip's copy, which holds the first kChipPaletteEntries.
 void __hwConvertColorTable(GlContext* ctx, GlTextureObject* obj, int32_t start, int32_t count);
 

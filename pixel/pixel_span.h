@@ -14,6 +14,11 @@ constexpr GLenum kTypeRgb555 = 1;  // the top bit is always set
 constexpr GLenum kTypeArgb1555 = 2;
 constexpr GLenum kTypeArgb4444 = 3;
 
+// The format under which texture storage keeps the same components.
+constexpr GLenum luminanceAsRed(GLenum format) {
+    return format == GL_LUMINANCE ? GL_RED : format == GL_LUMINANCE_ALPHA ? kFormatTwo : format;
+}
+
 // One end of a transfer.
 struct GlImageSide {
     GLenum format, type;

@@ -3,6 +3,7 @@
 #include "pixel/stage_builder.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/command.h"
 #include "pixel/image_format.h"
@@ -30,11 +31,6 @@ bool isLowBits(uint32_t mask) { return (mask & (mask + 1)) == 0; }
 
 GlPixelStage bySize(const GlImageSide& side, GlPixelStage two, GlPixelStage four) {
     return side.elementSize == 2 ? two : four;
-}
-
-// Texture storage keeps luminance as red.
-GLenum asStored(GLenum format) {
-    return format == GL_LUMINANCE ? GL_RED : format == GL_LUMINANCE_ALPHA ? kFormatTwo : format;
 }
 
 class StageBuilder {
@@ -87,7 +83,7 @@ bool StageBuilder::transfers(GLenum format) const {
 
 // False when the components can go from one image to the other as they are.
 bool StageBuilder::converts() const {
-    return !is(PixelOperation::kMemoryToMemory) || transfers(src_.format) || asStored(src_.format) != asStored(dst_.format);
+    return !is(PixelOperation::kMemoryToMemory) || transfers(src_.format) || luminanceAsRed(src_.format) != luminanceAsRed(dst_.format);
 }
 
 // Whether components may lie outside [0, 1] with no transfer stage to clamp them.

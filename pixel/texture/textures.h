@@ -6,6 +6,23 @@
 
 namespace sarne {
 
+constexpr GlTexParamBlock kDefaultTexParams{GL_REPEAT, GL_REPEAT, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, {}, 0, 1};
+
+// Between a parameter block and an object, in either direction.
+template <class To, class From>
+void copySamplingParams(To& to, const From& from) {
+    to.wrapS = from.wrapS;
+    to.wrapT = from.wrapT;
+    to.minFilter = from.minFilter;
+    to.magFilter = from.magFilter;
+    to.borderColor = from.borderColor;
+}
+
+constexpr bool isProxyTarget(GLenum target) { return target == GL_PROXY_TEXTURE_1D || target == GL_PROXY_TEXTURE_2D; }
+
+// An object that is also bound in another context may be in use on another thread, so it is not to be changed.
+inline bool isBoundElsewhere(const GlTextureObject* obj) { return obj->refCount > 2; }
+
 // At context creation: the texture manager, the name space and the default objects. False without memory.
 bool __glInitTextures(GlContext* ctx);
 void __glSetTextureDefaults(GlContext* ctx);

@@ -1,0 +1,111 @@
+// Writes a texture's levels into its surface, one after the other from the largest.
+#include "chip/engine.h"
+#include "chip/texture_residency.h"
+#include "icd/direct_draw.h"
+
+namespace sarne {
+namespace {
+
+// Not guarded: two threads may share a stamp, which only blurs the order of eviction.
+uint32_t gUploadCount;
+
+// The chip addresses levels in units of eight bytes.
+constexpr uint32_t kSmallestLevelBytes = 8;
+
+int32_t log2AtLevel(int32_t log2Size, int32_t level) { return std::max(log2Size - level, 0); }
+
+uint32_t chipLevelBytes(const GlHwTexture* texture, int32_t level) {
+    const int32_t log2Texels = log2AtLevel(texture->chipLog2Width, level) + log2AtLevel(texture->chipLog2Height, level);
+    return std::max<uint32_t>(kSmallestLevelBytes, texture->chipLevel(0)->texelBytes << log2Texels);
+}
+
+uint32_t chipChainBytes(const GlHwTexture* texture, int32_t levels) {
+    uint32_t bytes = 0;
+    for (int32_t level = 0; level < levels; ++level) bytes += chipLevelBytes(texture, level);
+    return bytes;
+}
+
+// The chip wants the 2 x 2 level twice in a row.
+int copiesOfLevel(const GlHwTexture* texture, int32_t level) {
+    return texture->chipLog2Width - level == 1 && texture->chipLog2Height - level == 1 ? 2 : 1;
+}
+
+// Validation offers only complete textures, but a buffer lock may come between a new image and the next validation.
+bool levelsFitTheirSlots(const GlHwTexture* texture, int32_t levels) {
+    const GlTexLevel& base = *texture->levels[0];
+    for (int32_t i = 0; i < levels; ++i) {
+        const GlTexLevel& level = *texture->levels[i];
+        if (level.storageFormat != base.storageFormat || level.width != 1 << log2AtLevel(base.log2Width, i) ||
+            level.height != 1 << log2AtLevel(base.log2Height, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Converts the levels from `first` up to, but without, `end`.
+bool writeLevels(GlContext* ctx, GlHwTexture* texture, int32_t first, int32_t end) {
+    if (engineUnavailable(ctx->hw)) return false;
+    ctx->procs.flushHw(ctx);
+    DDSURFACEDESC locked = emptySurfaceDescription();
+    if (texture->surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) return false;
+
+    const bool halveX = texture->levels[0]->log2Width > texture->chipLog2Width;
+    const bool halveY = texture->levels[0]->log2Height > texture->chipLog2Height;
+    auto* slot = static_cast<uint8_t*>(locked.lpSurface);
+    for (int32_t i = 0; i < end; ++i) {
+        GlHwTexLevel* level = texture->chipLevel(i);
+        const uint32_t bytes = chipLevelBytes(texture, i);
+        const int copies = copiesOfLevel(texture, i);
+        // The first copy goes last, so that it is the one that `cpuAddress` names afterwards.
+        for (int copy = copies - 1; copy >= 0 && i >= first; --copy) {
+            level->cpuAddress = slot + copy * bytes;
+            level->convert(level, halveX, halveY);
+        }
+        level->videoOffset = slot - ctx->drawable->videoBase;
+        slot += copies * bytes;
+    }
+    return texture->surface->Unlock(locked.lpSurface) == DD_OK;
+}
+
+bool __hwConvertTextureLevels(GlContext* ctx, GlHwTexture* texture, int32_t levels) {
+    if (!writeLevels(ctx, texture, 0, levels)) return false;
+    texture->chipLevels = levels;
+    texture->localVideoMemory = true;
+    resendTextureRegisters(ctx, texture);
+    return true;
+}
+
+// A surface that a failed upload left behind serves again if it is large enough.
+bool provideSurface(GlContext* ctx, GlHwTexture* texture, uint32_t bytes) {
+    if (texture->surfaceBytes < bytes) __hwMakeTextureNonResident(ctx, texture);
+    if (!texture->surface) return __hwAllocTextureSurface(ctx, texture, bytes);
+    return texture->surface->IsLost() == DD_OK || texture->surface->Restore() == DD_OK;
+}
+
+}  // namespace
+
+bool __hwMakeTextureResident(GlContext* ctx, GlTextureObject* obj) {
+    GlHwTexture* texture = hwTexture(obj);
+    if (texture->residency != kNotResident) return texture->residency == kResident;
+    if (ctx->drawable->formatInfo->memoryDrawable) return false;
+    const int32_t levels = chipLevelsNeeded(texture);
+    if (!levelsFitTheirSlots(texture, levels) || !provideSurface(ctx, texture, chipChainBytes(texture, levels))) return false;
+
+    if (!__hwConvertTextureLevels(ctx, texture, levels)) {
+        texture->stamp = 0;
+        return false;
+    }
+    texture->stamp = gUploadCount++;
+    texture->residency = kResident;
+    return true;
+}
+
+bool __hwUpdateTextureLevel(GlContext* ctx, GlTextureObject* obj, int32_t level) {
+    GlHwTexture* texture = hwTexture(obj);
+    if (texture->residency != kResident) return false;
+    // A level that the surface does not hold leaves nothing stale in it.
+    return level >= texture->chipLevels || writeLevels(ctx, texture, level, level + 1);
+}
+
+}  // namespace sarne

@@ -1,0 +1,41 @@
+// Rho, the squared number of texels that one pixel spans, from which the filters take the level of detail.
+#include <algorithm>
+
+#include "context.h"
+#include "pixel/texture/sampling.h"
+
+namespace sarne {
+namespace {
+
+float reciprocalOrZero(float value) { return value != 0 ? 1 / value : 0; }
+
+float squaredTexelDistance(const GlContext* ctx, float ds, float dt) {
+    const GlTexLevel& base = *ctx->textures.currentTexture->levels[0];
+    const float du = ds * base.innerWidthF, dv = dt * base.innerHeightF;
+    return du * du + dv * dv;
+}
+
+}  // namespace
+
+// Central differences over the neighbouring pixels, two apart, in the direction where they are larger.
+float __glComputeTriangleRho(GlContext* ctx, const GlSpanState* span, float s, float t, float q) {
+    const auto across = [=](const GlTextureTerms& step) {
+        const float before = reciprocalOrZero(q - step.q), after = reciprocalOrZero(q + step.q);
+        return squaredTexelDistance(ctx, (s + step.s) * after - (s - step.s) * before, (t + step.t) * after - (t - step.t) * before);
+    };
+    return std::max(across(span->textureDx), across(span->textureDy)) / 4;
+}
+
+float __glComputeLineRho(GlContext* ctx, float s, float t, float q) {
+    const GlVertex &from = *ctx->line.first, &to = *ctx->line.second;
+    const float dx = to.window.x - from.window.x, dy = to.window.y - from.window.y;
+    const float inverseQ = reciprocalOrZero(q);
+    const float ds = (to.texture.x - from.texture.x - s) * inverseQ, dt = (to.texture.y - from.texture.y - t) * inverseQ;
+    return squaredTexelDistance(ctx, ds, dt) * reciprocalOrZero(dx * dx + dy * dy);
+}
+
+float __glComputeTriangleRhoNone(GlContext*, const GlSpanState*, float, float, float) { return 0; }
+
+float __glComputeLineRhoNone(GlContext*, float, float, float) { return 0; }
+
+}  // namespace sarne
