@@ -73,7 +73,7 @@ void initTextureObject(GlContext* ctx, GlTextureObject* obj, GLuint name, int32_
     obj->targetIndex = targetIndex;
     obj->dims = isOneOf(targetIndex, kTarget1D, kTargetProxy1D) ? 1 : 2;
     obj->priority = kDefaultTexParams.priority;
-    copySamplingParams(*obj, kDefaultTexParams);
+    copySamplingParams(*obj, kDefaultTexParams.params);
     obj->palette.internalFormat = GL_RGBA;
     obj->palette.target = proxy ? 0 : obj->dims == 1 ? GL_TEXTURE_1D : GL_TEXTURE_2D;
     for (int32_t i = 0; i < ctx->limits.maxTextureLevels; ++i) *obj->levels[i] = levelWithoutImage(kEmptyLevelFormat);

@@ -14,12 +14,17 @@ GLenum toEnum(GLint value) { return value; }
 GLenum toEnum(GLfloat value) { return truncToInt(value); }
 GLenum toEnum(GLdouble value) { return toEnum(roundToFloat(static_cast<GLfloat>(value))); }
 
-void loadUnitColor(const GlContext* ctx, GlColor* color, const GLfloat* values) { __glClampColorUnit(ctx, color, values); }
-void loadUnitColor(const GlContext* ctx, GlColor* color, const GLint* values) { __glClampIntColorUnit(ctx, color, values); }
+void loadUnitColor(const GlContext* ctx, GlColor* color, const GLfloat* values) {
+    __glClampColorUnit(ctx, color, values);
+}
+void loadUnitColor(const GlContext* ctx, GlColor* color, const GLint* values) {
+    __glClampIntColorUnit(ctx, color, values);
+}
 
 template <class T>
 GlCoord toPlane(const T* values) {
-    return {static_cast<float>(values[0]), static_cast<float>(values[1]), static_cast<float>(values[2]), static_cast<float>(values[3])};
+    return {static_cast<float>(values[0]), static_cast<float>(values[1]), static_cast<float>(values[2]),
+            static_cast<float>(values[3])};
 }
 
 GLenum storeIf(bool valid, GLenum& field, GLenum value) {
@@ -38,11 +43,11 @@ GLenum setWrap(GLenum& field, GLenum wrap) { return storeIf(isOneOf(wrap, GL_CLA
 template <class T>
 GLenum setBlockField(const GlContext* ctx, GlTexParamBlock& block, GLenum pname, const T* params) {
     switch (pname) {
-    case GL_TEXTURE_MAG_FILTER: return setFilter(block.magFilter, toEnum(*params), false);
-    case GL_TEXTURE_MIN_FILTER: return setFilter(block.minFilter, toEnum(*params), true);
-    case GL_TEXTURE_WRAP_S: return setWrap(block.wrapS, toEnum(*params));
-    case GL_TEXTURE_WRAP_T: return setWrap(block.wrapT, toEnum(*params));
-    case GL_TEXTURE_BORDER_COLOR: loadUnitColor(ctx, &block.borderColor, params); return GL_NO_ERROR;
+    case GL_TEXTURE_MAG_FILTER: return setFilter(block.params.magFilter, toEnum(*params), false);
+    case GL_TEXTURE_MIN_FILTER: return setFilter(block.params.minFilter, toEnum(*params), true);
+    case GL_TEXTURE_WRAP_S: return setWrap(block.params.wrapS, toEnum(*params));
+    case GL_TEXTURE_WRAP_T: return setWrap(block.params.wrapT, toEnum(*params));
+    case GL_TEXTURE_BORDER_COLOR: loadUnitColor(ctx, &block.params.borderColor, params); return GL_NO_ERROR;
     case GL_TEXTURE_PRIORITY: block.priority = clampFromZero<float>(*params, 1); return GL_NO_ERROR;
     default: return GL_INVALID_ENUM;
     }
@@ -127,32 +132,60 @@ int32_t __glCountTexGenfValues(GLenum pname) {
     return pname == GL_TEXTURE_GEN_MODE ? 1 : isOneOf(pname, GL_OBJECT_PLANE, GL_EYE_PLANE) ? 4 : -1;
 }
 
-void GLAPIENTRY glTexParameterf(GLenum target, GLenum pname, GLfloat param) { setScalar(setTexParameter, __glCountTexParameterfValues, target, pname, param); }
+void GLAPIENTRY glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
+    setScalar(setTexParameter, __glCountTexParameterfValues, target, pname, param);
+}
 
-void GLAPIENTRY glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) { setVector(setTexParameter, target, pname, params); }
+void GLAPIENTRY glTexParameterfv(GLenum target, GLenum pname, const GLfloat* params) {
+    setVector(setTexParameter, target, pname, params);
+}
 
-void GLAPIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) { setScalar(setTexParameter, __glCountTexParameteriValues, target, pname, param); }
+void GLAPIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
+    setScalar(setTexParameter, __glCountTexParameteriValues, target, pname, param);
+}
 
-void GLAPIENTRY glTexParameteriv(GLenum target, GLenum pname, const GLint* params) { setVector(setTexParameter, target, pname, params); }
+void GLAPIENTRY glTexParameteriv(GLenum target, GLenum pname, const GLint* params) {
+    setVector(setTexParameter, target, pname, params);
+}
 
-void GLAPIENTRY glTexEnvf(GLenum target, GLenum pname, GLfloat param) { setScalar(setTexEnv, __glCountTexEnvfValues, target, pname, param); }
+void GLAPIENTRY glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
+    setScalar(setTexEnv, __glCountTexEnvfValues, target, pname, param);
+}
 
-void GLAPIENTRY glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) { setVector(setTexEnv, target, pname, params); }
+void GLAPIENTRY glTexEnvfv(GLenum target, GLenum pname, const GLfloat* params) {
+    setVector(setTexEnv, target, pname, params);
+}
 
-void GLAPIENTRY glTexEnvi(GLenum target, GLenum pname, GLint param) { setScalar(setTexEnv, __glCountTexEnviValues, target, pname, param); }
+void GLAPIENTRY glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    setScalar(setTexEnv, __glCountTexEnviValues, target, pname, param);
+}
 
-void GLAPIENTRY glTexEnviv(GLenum target, GLenum pname, const GLint* params) { setVector(setTexEnv, target, pname, params); }
+void GLAPIENTRY glTexEnviv(GLenum target, GLenum pname, const GLint* params) {
+    setVector(setTexEnv, target, pname, params);
+}
 
-void GLAPIENTRY glTexGend(GLenum coord, GLenum pname, GLdouble param) { setScalar(setTexGen, __glCountTexGendValues, coord, pname, param); }
+void GLAPIENTRY glTexGend(GLenum coord, GLenum pname, GLdouble param) {
+    setScalar(setTexGen, __glCountTexGendValues, coord, pname, param);
+}
 
-void GLAPIENTRY glTexGendv(GLenum coord, GLenum pname, const GLdouble* params) { setVector(setTexGen, coord, pname, params); }
+void GLAPIENTRY glTexGendv(GLenum coord, GLenum pname, const GLdouble* params) {
+    setVector(setTexGen, coord, pname, params);
+}
 
-void GLAPIENTRY glTexGenf(GLenum coord, GLenum pname, GLfloat param) { setScalar(setTexGen, __glCountTexGenfValues, coord, pname, param); }
+void GLAPIENTRY glTexGenf(GLenum coord, GLenum pname, GLfloat param) {
+    setScalar(setTexGen, __glCountTexGenfValues, coord, pname, param);
+}
 
-void GLAPIENTRY glTexGenfv(GLenum coord, GLenum pname, const GLfloat* params) { setVector(setTexGen, coord, pname, params); }
+void GLAPIENTRY glTexGenfv(GLenum coord, GLenum pname, const GLfloat* params) {
+    setVector(setTexGen, coord, pname, params);
+}
 
-void GLAPIENTRY glTexGeni(GLenum coord, GLenum pname, GLint param) { setScalar(setTexGen, __glCountTexGeniValues, coord, pname, param); }
+void GLAPIENTRY glTexGeni(GLenum coord, GLenum pname, GLint param) {
+    setScalar(setTexGen, __glCountTexGeniValues, coord, pname, param);
+}
 
-void GLAPIENTRY glTexGeniv(GLenum coord, GLenum pname, const GLint* params) { setVector(setTexGen, coord, pname, params); }
+void GLAPIENTRY glTexGeniv(GLenum coord, GLenum pname, const GLint* params) {
+    setVector(setTexGen, coord, pname, params);
+}
 
 }  // namespace sarne

@@ -1,9 +1,9 @@
 // The life of a context's texture state, and the binding of objects to targets.
 #include "pixel/texture/textures.h"
 
+#include "chip/texture_manager.h"
 #include "core/command.h"
 #include "core/names.h"
-#include "chip/texture_manager.h"
 #include "device.h"
 
 namespace sarne {
@@ -62,7 +62,8 @@ bool __glInitTextures(GlContext* ctx) {
     ctx->limits.maxTextureSize = 1 << (ctx->limits.maxTextureLevels - 1);
 
     GlTexEnvState*& environments = ctx->state.texture.texEnv;
-    environments = static_cast<GlTexEnvState*>(ctx->allocators.calloc(ctx, ctx->limits.textureEnvs, sizeof(GlTexEnvState)));
+    environments =
+        static_cast<GlTexEnvState*>(ctx->allocators.calloc(ctx, ctx->limits.textureEnvs, sizeof(GlTexEnvState)));
     if (!environments) return false;
     if (!textures.texNameSpace) textures.texNameSpace = __glNewNameSpace(ctx, &kTextureKind);
     if (!textures.texNameSpace) return false;
@@ -128,21 +129,22 @@ GlTextureObject* __glGetBoundTexture(GlContext* ctx, GLenum target) {
 }
 
 bool __glBindTextureName(GlContext* ctx, int32_t targetIndex, GLuint name) {
-    GlTextureObject* obj = name == 0 ? ctx->textures.defaultTextures[targetIndex] : lockOrCreate(ctx, name, targetIndex);
+    GlTextureObject* obj =
+        name == 0 ? ctx->textures.defaultTextures[targetIndex] : lockOrCreate(ctx, name, targetIndex);
     if (!obj) return false;
     unbind(ctx, targetIndex);
     ctx->textures.boundTextures[targetIndex] = obj;
 
     GlTexParamBlock& block = ctx->state.texture.texParams[targetIndex];
-    copySamplingParams(block, *obj);
+    copySamplingParams(block.params, *obj);
     block.name = obj->name;
     block.priority = obj->priority;
     return true;
 }
 
 void applyTexParams(GlContext* ctx, GlTextureObject* obj, const GlTexParamBlock& block) {
-    const bool newFilter = obj->minFilter != block.minFilter;
-    copySamplingParams(*obj, block);
+    const bool newFilter = obj->minFilter != block.params.minFilter;
+    copySamplingParams(*obj, block.params);
     if (newFilter) obj->minFilterChanged(ctx, obj);
 }
 

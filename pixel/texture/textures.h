@@ -6,9 +6,9 @@
 
 namespace sarne {
 
-constexpr GlTexParamBlock kDefaultTexParams{GL_REPEAT, GL_REPEAT, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, {}, 0, 1};
+constexpr GlTexParamBlock kDefaultTexParams{{GL_REPEAT, GL_REPEAT, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, {}}, 0, 1};
 
-// Between a parameter block and an object, in either direction.
+// Between GlTexParams and an object, in either direction.
 template <class To, class From>
 void copySamplingParams(To& to, const From& from) {
     to.wrapS = from.wrapS;
