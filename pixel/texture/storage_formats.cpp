@@ -54,7 +54,8 @@ struct WordTexels {
 
     static void decode(const GlTextureObject*, const uint8_t* stored, uint8_t* texel) {
         const uint32_t word = *reinterpret_cast<const typename Layout::Word*>(stored);
-        unrolled<Layout::kFields>([&](int channel) { texel[channel] = kWidenedFields<Layout>[channel][Layout::kField[channel].of(word)]; });
+        unrolled<Layout::kFields>(
+            [&](int channel) { texel[channel] = kWidenedFields<Layout>[channel][Layout::kField[channel].of(word)]; });
     }
 
     static void decodeBorder(const GlTextureObject* obj, uint8_t* texel) {
@@ -83,7 +84,9 @@ struct IndexTexels {
     static void decode(const GlTextureObject* obj, const uint8_t* stored, uint8_t* texel) {
         lookUpPalette(obj, *reinterpret_cast<const Index*>(stored), texel);
     }
-    static void decodeBorder(const GlTextureObject* obj, uint8_t* texel) { lookUpPalette(obj, borderByte(obj, 0), texel); }
+    static void decodeBorder(const GlTextureObject* obj, uint8_t* texel) {
+        lookUpPalette(obj, borderByte(obj, 0), texel);
+    }
 };
 
 template <class Texels>
@@ -99,7 +102,8 @@ void extractBordered(const GlTexLevel* level, const GlTextureObject* obj, int32_
 }
 
 template <class Texels>
-constexpr GlTexStorageFormat sampled(TexStorageId id, GlComponentBits bits, GLenum format, GLenum type, int32_t alignment) {
+constexpr GlTexStorageFormat sampled(TexStorageId id, GlComponentBits bits, GLenum format, GLenum type,
+                                     int32_t alignment) {
     return {id, bits, 8 * Texels::kBytes, format, type, alignment, extractPlain<Texels>, extractBordered<Texels>};
 }
 
@@ -146,10 +150,11 @@ constexpr FormatFamily kFormatFamilies[] = {
 
 const GlTexStorageFormat* texStorageFormat(TexStorageId id) { return &kStorageFormats[id]; }
 
-const GlTexStorageFormat* __glLookupTexStorageFormat(GLenum internalFormat, GLenum* baseFormat) {
+const GlTexStorageFormat* __glLookupTexStorageFormat(GLint internalFormat, GLenum* baseFormat) {
     if (internalFormat == GL_COLOR_INDEX) return nullptr;  // an index format must give its size
     for (const FormatFamily& family : kFormatFamilies) {
-        if (isOneOf(internalFormat, family.baseFormat, family.alias) || inRange(internalFormat, family.firstSized, family.lastSized)) {
+        if (isOneOf(internalFormat, family.baseFormat, family.alias) ||
+            inRange(internalFormat, family.firstSized, family.lastSized)) {
             *baseFormat = family.baseFormat;
             return texStorageFormat(family.storage);
         }

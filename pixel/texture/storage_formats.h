@@ -11,6 +11,6 @@ const GlTexStorageFormat* texStorageFormat(TexStorageId id);
 constexpr bool isComponentCount(GLenum internalFormat) { return internalFormat >= 1 && internalFormat <= 4; }
 
 // Null for an unknown internal format; otherwise also gives its base format.
-const GlTexStorageFormat* __glLookupTexStorageFormat(GLenum internalFormat, GLenum* baseFormat);
+const GlTexStorageFormat* __glLookupTexStorageFormat(GLint internalFormat, GLenum* baseFormat);
 
 }  // namespace sarne
