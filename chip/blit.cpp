@@ -20,9 +20,9 @@ uint32_t replicate(uint32_t value, int32_t bytesPerPixel) {
     return value;
 }
 
-void sendDestination(GlHwRegisters* regs, const GlDrawableBuffers* buffers, const GlBuffer* buffer) {
+void sendDestination(GlHwRegisters* regs, const GlBuffer* buffer) {
     writeRegister(regs, reg::kDestSurface,
-                  reg::surface::destination(buffer->pitch, videoOffset(buffer, buffers), buffer->bytesPerPixel));
+                  reg::surface::destination(buffer->videoPitch, buffer->videoOffset, buffer->bytesPerPixel));
 }
 
 void sendRect(GlHwRegisters* regs, uint32_t first, uint32_t last, const GlRect& rect) {
@@ -30,10 +30,10 @@ void sendRect(GlHwRegisters* regs, uint32_t first, uint32_t last, const GlRect& 
     writeRegister(regs, last, reg::corner(rect.right - 1, rect.bottom - 1));
 }
 
-void sendFill(GlHwRegisters* regs, const GlDrawableBuffers* buffers, const GlBuffer* buffer, const GlRect& rect,
+void sendFill(GlHwRegisters* regs, const GlBuffer* buffer, const GlRect& rect,
               uint32_t value) {
     writeRegister(regs, reg::kBlendAlpha, reg::blend::kWriteAlpha);
-    sendDestination(regs, buffers, buffer);
+    sendDestination(regs, buffer);
     writeRegister(regs, reg::kColor, replicate(value, buffer->bytesPerPixel));
     writeRegister(regs, reg::kDrawMode, reg::mode::kFill);
     sendRect(regs, reg::kDestFirst, reg::kDestLast, rect);
@@ -41,14 +41,14 @@ void sendFill(GlHwRegisters* regs, const GlDrawableBuffers* buffers, const GlBuf
 
 }  // namespace
 
-void __hwBlit(const GlDrawableBuffers* buffers, const GlBuffer* destination, const GlBuffer* source, const GlRect& to,
+void __hwBlit(const GlBuffer* destination, const GlBuffer* source, const GlRect& to,
               const GlRect& from) {
     GlHwContext& hw = callersEngine();
     if (!usable(hw)) return;
     setBusyByte(hw, true);
     if (chargeBudget(hw, kBlitCost)) {
-        sendDestination(hw.regs, buffers, destination);
-        writeRegister(hw.regs, reg::kSourceSurface, reg::surface::source(source->pitch, videoOffset(source, buffers)));
+        sendDestination(hw.regs, destination);
+        writeRegister(hw.regs, reg::kSourceSurface, reg::surface::source(source->videoPitch, source->videoOffset));
         writeRegister(hw.regs, reg::kDrawMode, reg::mode::kBlit);
         sendRect(hw.regs, reg::kSourceFirst, reg::kSourceLast, from);
         sendRect(hw.regs, reg::kDestFirst, reg::kDestLast, to);
@@ -56,23 +56,23 @@ void __hwBlit(const GlDrawableBuffers* buffers, const GlBuffer* destination, con
     setBusyByte(hw, false);
 }
 
-void __hwFill(const GlDrawableBuffers* buffers, const GlBuffer* buffer, const GlRect& rect, uint32_t value) {
+void __hwFill(const GlBuffer* buffer, const GlRect& rect, uint32_t value) {
     GlHwContext& hw = callersEngine();
     if (!usable(hw)) return;
     ScopedWin16Lock lock;
     setBusyByte(hw, true);
-    if (chargeBudget(hw, kFillCost)) sendFill(hw.regs, buffers, buffer, rect, value);
+    if (chargeBudget(hw, kFillCost)) sendFill(hw.regs, buffer, rect, value);
     setBusyByte(hw, false);
 }
 
 // An idle engine has room for both, so nothing is charged.
-void __hwFill2(const GlDrawableBuffers* buffers, const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA,
+void __hwFill2(const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA,
                const GlBuffer* bufferB, const GlRect& rectB, uint32_t valueB) {
     GlHwContext& hw = callersEngine();
     if (!usable(hw) || !waitIdle(hw)) return;
     ScopedWin16Lock lock;
-    sendFill(hw.regs, buffers, bufferA, rectA, valueA);
-    sendFill(hw.regs, buffers, bufferB, rectB, valueB);
+    sendFill(hw.regs, bufferA, rectA, valueA);
+    sendFill(hw.regs, bufferB, rectB, valueB);
 }
 
 }  // namespace sarne

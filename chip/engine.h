@@ -65,9 +65,4 @@ inline void setBusyByte(const GlHwContext& hw, bool busy) {
     if (hw.busyByte) *hw.busyByte = busy ? 0xFF : 0;
 }
 
-// How the engine counts a locked buffer's address. It wraps for a window above the top of the screen.
-inline uint32_t videoOffset(const GlBuffer* buffer, const GlDrawableBuffers* buffers) {
-    return reinterpret_cast<uintptr_t>(buffer->base) - reinterpret_cast<uintptr_t>(buffers->videoBase);
-}
-
 }  // namespace sarne

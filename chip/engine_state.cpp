@@ -43,17 +43,16 @@ bool makeTextureReady(GlContext* ctx) {
 
 void sendSurfaces(GlContext* ctx) {
     GlHwContext& hw = ctx->hw;
-    const GlDrawableBuffers* buffers = ctx->drawable;
     const GlBuffer* color = ctx->drawBuffer->head.surface;
     hw.scissorOrigin = {color->xOffset, color->yOffset};
     hw.vertexOrigin = {color->xOffset - kWindowBias, color->yOffset - kWindowBias};
     writeRegister(hw.regs, reg::kDestSurface,
-                  reg::surface::destination(color->pitch, videoOffset(color, buffers), color->bytesPerPixel));
+                  reg::surface::destination(color->videoPitch, color->videoOffset, color->bytesPerPixel));
     if (!(ctx->span.rasterFlags & kRasterDepthTest)) return;
 
-    const GlBuffer* depth = &buffers->depth;
+    const GlBuffer* depth = &ctx->drawable->depth;
     writeRegister(hw.regs, reg::kDepthSurface,
-                  reg::surface::depth(depth->pitch, videoOffset(depth, buffers), depth->bytesPerPixel));
+                  reg::surface::depth(depth->videoPitch, depth->videoOffset, depth->bytesPerPixel));
     const bool writesLate = (hw.packetValue & reg::mode::kAlphaTest) && !(hw.depthModeWord & reg::depth::kNoWrite);
     writeRegister(hw.regs, reg::kDepthMode, hw.depthModeWord | (writesLate ? reg::depth::kWriteAfterAlphaTest : 0));
 }

@@ -41,7 +41,7 @@ bool fallBack(GlBuffer* buffer, int32_t x, int32_t y, int32_t width, int32_t hei
               uint32_t bit) {
     buffers->front.inVideoMemory = false;  // the window stays on the software road from now on
     buffer->free(buffer, buffers);
-    buffer->fallbackInit(buffer, buffers, buffer->bitsPerPixel);
+    buffer->fallbackInit(buffer, buffers, isDepth(buffer, buffers) ? buffer->bitsPerPixel : buffers->formatInfo->colorBits);
     const auto updateMemory = std::exchange(buffer->update, __wglRetrySurfaceBuffer);
     return updateMemory(buffer, x, y, width, height, buffers, bit) != kUpdateFailed;
 }
@@ -85,7 +85,7 @@ bool learnAddress(GlBuffer* buffer, GlDrawableBuffers* buffers) {
             continue;
         }
         void* address = lockStateOf(buffer)->address = description.lpSurface;
-        pointBufferAt(buffer, isDepth(buffer, buffers) ? alignUp(address, kAddressUnit) : address,
+        pointSurfaceAt(buffer, buffers, isDepth(buffer, buffers) ? alignUp(address, kAddressUnit) : address,
                       buffer->width * buffer->bytesPerPixel);
         buffers->lost = !succeeds("DDraw: Lock(2)", surfaceOf(buffer)->Unlock(address));
         return true;
@@ -116,7 +116,7 @@ void clearSurface(GlBuffer* buffer, GlDrawableBuffers* buffers, uint32_t value, 
     DrawableGuard guard(buffers->lock);
     buffer->lock(buffer, buffers);
     if (buffer->reachable && buffer->inVideoMemory) {
-        __hwFill(buffers, buffer, GlRect{x, y, x + width, y + height}.moved(buffer->xOffset, buffer->yOffset), value);
+        __hwFill(buffer, GlRect{x, y, x + width, y + height}.moved(buffer->xOffset, buffer->yOffset), value);
     }
     buffer->unlock(buffer, buffers);
 }

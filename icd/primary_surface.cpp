@@ -67,7 +67,7 @@ bool lockWindowArea(GlBuffer* buffer, GlDrawableBuffers* buffers) {
         const uintptr_t skipped = (shown.top - buffers->originY) * description.lPitch +
                                   (shown.left - buffers->originX) * buffer->bytesPerPixel;
         const uintptr_t base = reinterpret_cast<uintptr_t>(description.lpSurface) - skipped;
-        pointBufferAt(buffer, reinterpret_cast<void*>(base), description.lPitch);
+        pointSurfaceAt(buffer, buffers, reinterpret_cast<void*>(base), description.lPitch);
         return true;
     }
     return false;
@@ -100,7 +100,7 @@ void __wglClearPrimary(GlBuffer* buffer, GlDrawableBuffers* buffers, uint32_t va
     buffer->lock(buffer, buffers);
     for (int32_t i = 0; buffer->reachable && i < buffers->clipCount; ++i) {
         const GlRect piece = clampRect(buffers->clipRects[i], {x, y, x + width, y + height});
-        if (!piece.empty()) __hwFill(buffers, buffer, piece.moved(buffer->xOffset, buffer->yOffset), value);
+        if (!piece.empty()) __hwFill(buffer, piece.moved(buffer->xOffset, buffer->yOffset), value);
     }
     buffer->unlock(buffer, buffers);
 }

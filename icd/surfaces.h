@@ -24,6 +24,12 @@ inline SurfaceLockState* lockStateOf(const GlBuffer* buffer) {
 // The engine knows pixels of 1, 2 and 4 bytes.
 inline bool engineKnowsPixelSize(const GlBuffer* buffer) { return buffer->bytesPerPixel != 3; }
 
+// False for a colour surface once the display's depth is no longer the pixel format's.
+bool hasFormatsPixelSize(const GlBuffer* buffer, const GlDrawableBuffers* buffers);
+
+// Records the address that a lock has given, for the processor and for the engine.
+void pointSurfaceAt(GlBuffer* buffer, const GlDrawableBuffers* buffers, void* base, int32_t pitchBytes);
+
 // How often a lock is tried before the buffer is given up for this drawing operation.
 constexpr int kLockAttempts = 16;
 

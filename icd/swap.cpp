@@ -10,6 +10,7 @@
 #include "icd/exports.h"
 #include "icd/locks.h"
 #include "icd/process.h"
+#include "icd/surfaces.h"
 #include "icd/swap_hints.h"
 #include "icd/threads.h"
 
@@ -86,7 +87,7 @@ bool __wglSwapByBlit(GlDrawable* drawable) {
     if (!lock.hasPicture()) return true;
     for (int32_t i = 0; i < buffers->clipCount; ++i) {
         const GlRect& rect = buffers->visibleRects[i];
-        if (!rect.empty()) __hwBlit(buffers, &front, &back, placed(rect, front), placed(rect, back));
+        if (!rect.empty()) __hwBlit(&front, &back, placed(rect, front), placed(rect, back));
     }
     return true;
 }
@@ -97,7 +98,7 @@ bool __wglSwapByCopy(GlDrawable* drawable) {
     if (isEmpty(buffers->back) || __hwIsBusy()) return true;
 
     SwapLock lock(buffers);
-    if (!lock.hasPicture()) return true;
+    if (!lock.hasPicture() || !hasFormatsPixelSize(&buffers->front, buffers)) return true;
     findWin16Lock();
     ScopedWin16Lock display;
     drainEngine();  // it may still be clearing the front buffer

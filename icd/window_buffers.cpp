@@ -1,4 +1,5 @@
-// Which kind each of a window's buffers is.
+// Which kind each of a window's buffers is, and what the surface kinds share.
+#include "icd/buffer.h"
 #include "icd/drawables.h"
 #include "icd/memory_buffers.h"
 #include "icd/pixel_formats.h"
@@ -24,6 +25,19 @@ bool __wglSetupWindowBuffers(GlDrawable* drawable, const GlPixelFormatInfo* form
     if (format->hasDepth) __wglInitDepthSurface(&buffers->depth, buffers, format->depthBits, __wglInitMemoryBuffer);
     if (format->hasStencil) __wglInitPackedMemoryBuffer(&buffers->stencil, buffers, format->stencilBits);
     return true;
+}
+
+bool hasFormatsPixelSize(const GlBuffer* buffer, const GlDrawableBuffers* buffers) {
+    return buffer == &buffers->depth || buffer->bytesPerPixel == bytesForBits(buffers->formatInfo->colorBits);
+}
+
+void pointSurfaceAt(GlBuffer* buffer, const GlDrawableBuffers* buffers, void* base, int32_t pitchBytes) {
+    pointBufferAt(buffer, base, pitchBytes);
+    buffer->videoOffset = reinterpret_cast<uintptr_t>(base) - reinterpret_cast<uintptr_t>(buffers->videoBase);
+    buffer->videoPitch = buffer->pitch;
+    if (hasFormatsPixelSize(buffer, buffers)) return;
+    divertBuffer(buffer);
+    buffer->reachable = true;
 }
 
 void alignForEngine(GlDrawableBuffers* buffers, int32_t bytesPerPixel) {

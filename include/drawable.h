@@ -61,7 +61,12 @@ struct GlBuffer {
     int32_t pitchBytes;
     void* storage;  // the surface, bitmap or block; null when there is none
     bool inVideoMemory;
-    bool reachable;  // false while diverted
+    bool reachable;  // the last lock found the memory
+
+    // The engine's view of a reachable surface. It holds even when a new display mode has given the surface pixels of
+    // another size than the format's, which the processor's routines cannot draw: `base` is diverted then.
+    uint32_t videoOffset;  // wraps for a window above the top of the screen
+    int32_t videoPitch;
 
     // Makes the storage anew for a box of the screen; `bit` names the buffer.
     GlUpdateResult (*update)(GlBuffer* buffer, int32_t x, int32_t y, int32_t width, int32_t height,
