@@ -39,11 +39,11 @@ constexpr int kDibRowAlignment = 4, kBitmapRowAlignment = 2;
 constexpr uint64_t kLargestDib = 64 << 20;
 
 std::map<HGDIOBJ, Object> gObjects;
+uintptr_t gLastHandle = 0x10000;
 
 template <class Handle>
 Handle add(Object object) {
-    static uintptr_t last = 0x10000;
-    return static_cast<Handle>(gObjects.emplace(reinterpret_cast<HGDIOBJ>(last += 4), object).first->first);
+    return static_cast<Handle>(gObjects.emplace(reinterpret_cast<HGDIOBJ>(gLastHandle += 4), object).first->first);
 }
 
 Object* find(HGDIOBJ handle, DWORD type) {
