@@ -1,11 +1,17 @@
 // The two ways to give a box of a surface one pixel value.
 #pragma once
 
+#include <algorithm>
+
 #include "context.h"
 #include "raster/addressing.h"
 #include "raster/fill_rect.h"
 
 namespace sarne {
+
+inline GlClipBox overlap(const GlClipBox& a, const GlClipBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
 
 // By the processor, in a locked surface of 1, 2 or 4 bytes per pixel.
 inline void fillBox(GlContext* ctx, const GlBuffer& surface, const GlClipBox& box, uint32_t value) {

@@ -135,12 +135,9 @@ void clearIndexViaStore(GlColorBuffer* buffer, const GlClipBox& box) {
 
 void __glClearRgbaBufferClipRects(GlColorBuffer* buffer) {
     const GlContext* ctx = buffer->head.context;
-    const GlClipBox& box = ctx->clip.box;
     for (int i = 0; i < ctx->drawable->clipCount; ++i) {
-        // The drawable's rectangles follow the scissor box of whichever context set it last.
         const GlRect rect = ctx->drawable->clipRects[i].moved(kWindowBias, kWindowBias);
-        const GlClipBox part{std::max(rect.left, box.x0), std::max(rect.top, box.y0), std::min(rect.right, box.x1),
-                             std::min(rect.bottom, box.y1)};
+        const GlClipBox part = overlap({rect.left, rect.top, rect.right, rect.bottom}, ctx->clip.box);
         if (!part.empty()) buffer->clearFill(buffer, part);
     }
 }

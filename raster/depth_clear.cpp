@@ -52,7 +52,8 @@ void fillDepth(GlDepthBuffer* buffer, const GlClipBox& box, uint32_t value) {
     GlContext* ctx = buffer->head.context;
     const ScopedBufferAccess access(ctx, kBufferDepth);
     ctx->procs.flushHw(ctx);
-    fillBox(ctx, *buffer->head.surface, box, value);
+    // Locking the surface can bring a change of display to light, and with it a smaller window.
+    fillBox(ctx, *buffer->head.surface, overlap(box, ctx->clip.box), value);
 }
 
 // The row, counted from the top of the box, at which a band starts and the band before it ends.

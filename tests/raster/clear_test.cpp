@@ -1,0 +1,120 @@
+// Clears, by the surfaces' own fills and by the processor.
+#include <map>
+#include <random>
+
+#include "tests/raster/canvas.h"
+
+namespace sarne::test {
+namespace {
+
+// Without video memory the back and depth buffers lie in system memory, and have no fill of their own.
+void useSystemMemory() { host::limitVideoMemory(0); }
+
+TEST(Clear, ChangesTheScissorBoxUnderTheWriteMasksAndNothingElse) {
+    for (const bool systemMemory : {false, true}) {
+        for (const int bits : {16, 32}) {
+            if (systemMemory) useSystemMemory();
+            const Canvas canvas({.width = 27, .height = 14, .x = 35, .y = 33, .displayBits = bits});
+            glClearColor(1, 0, 1, 1);
+            glClearDepth(0.25);
+            glClearStencil(0xA5);
+            scissorRows(canvas, 3, 2, 18, 9);
+            clearAll();
+            // Inside that, a box in which only the low stencil bits are writable.
+            scissorRows(canvas, 5, 4, 3, 2);
+            glColorMask(false, false, false, false);
+            glDepthMask(false);
+            glStencilMask(0x0F);
+            glClearColor(0, 1, 0, 0);
+            glClearDepth(0.75);
+            glClearStencil(0x3C);
+            clearAll();
+            glScissor(4, 4, 0, 5);
+            glStencilMask(0xFF);
+            clearAll();
+
+            const PixelSet box = block(3, 20, 2, 10), inner = block(5, 7, 4, 5);
+            const Grid<int> depth = canvas.depths(), stencil = canvas.stencils();
+            EXPECT_EQ(canvas.drawn(), box);
+            EXPECT_EQ(canvas.colors().at(6, 4), (Levels{canvas.maxima[0], 0, canvas.maxima[2], 255}));
+            forEachPixel(canvas, [&](int x, int row) {
+                ASSERT_EQ(depth.at(x, row), box.contains({x, row}) ? 16383 : 65535) << x << ", " << row;
+                ASSERT_EQ(stencil.at(x, row), inner.contains({x, row}) ? 0xAC : box.contains({x, row}) ? 0xA5 : 0);
+            });
+        }
+    }
+}
+
+TEST(Clear, ADitheredClearEqualsDrawingItsColour) {
+    useSystemMemory();
+    const Canvas canvas(16);
+    glEnable(GL_DITHER);
+    for (int left = 0; left < 4; ++left) {
+        const auto inBox = [&](const std::function<void()>& paint) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            scissorRows(canvas, left, 1, 1 + 6 * left, 7);
+            paint();
+            return canvas.colors();
+        };
+        const Grid<Levels> cleared = inBox([] {
+            glClearColor(0.3f, 0.55f, 0.8f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        });
+        const Grid<Levels> drawn = inBox([] {
+            glColor3f(0.3f, 0.55f, 0.8f);
+            drawRect(0, 0, 32, 32);
+        });
+        EXPECT_EQ(cleared, drawn) << left;
+        EXPECT_NE(cleared.at(left, 2), cleared.at(left, 3));
+    }
+}
+
+// The model keeps a plain depth for every pixel and clears by overwriting it. Depths are odd multiples of 1/64, so none
+// equals a clear value. Most frames draw little, so that elements from long ago are still there to be found.
+TEST(Clear, EpochsOfTwentyFourBitDepthBehaveLikeFullClears) {
+    constexpr int kWidth = 32, kHeight = 8;
+    setenv("GLFORCEZBITS", "24", true);
+    useSystemMemory();
+    const Canvas canvas({.width = kWidth, .height = kHeight, .displayBits = 32});
+    glEnable(GL_DEPTH_TEST);
+    std::mt19937 random(6);
+    std::map<Pixel, double> depth;
+    std::map<Pixel, int> color;
+
+    for (int frame = 0; frame < 600; ++frame) {
+        const bool fartherWins = frame % 37 > 30;
+        glDepthFunc(fartherWins ? GL_GREATER : GL_LEQUAL);
+        glClearDepth(fartherWins ? 0 : 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const Pixel& p : block(0, kWidth - 1, 0, kHeight - 1)) depth[p] = !fartherWins, color[p] = 0;
+
+        for (int shape = 1; shape <= 4; ++shape) {
+            const int x = random() % 20, row = random() % 5, width = 1 + random() % 11, height = 1 + random() % 4;
+            const double z = (1 + 2 * (random() % 8) * 4 + shape * 2 % 8) / 64.0;
+            const bool less = shape < 3 ? !fartherWins : random() % 2;
+            glDepthFunc(less ? GL_LESS : GL_GREATER);
+            glColor3ub(shape, 0, 0);
+            cover(kPrimitives[random() % 3], x, row, width, height, z);
+            for (const Pixel& p : block(x, x + width - 1, row, row + height - 1)) {
+                if (less ? z < depth[p] : z > depth[p]) depth[p] = z, color[p] = shape;
+            }
+            // From time to time a part is cleared in mid-frame. The box stays as it is, since glScissor tells the
+            // buffers of their size, which costs the next clear its speed.
+            if (shape == 2 && frame % 5 == 0) {
+                if (frame == 0) glScissor(6, 2, 12, 4);
+                glEnable(GL_SCISSOR_TEST);
+                glClearDepth(frame % 2 ? 0.5 : !fartherWins);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                glDisable(GL_SCISSOR_TEST);
+                for (const Pixel& p : block(6, 17, 2, 5)) depth[p] = frame % 2 ? 0.5 : !fartherWins;
+            }
+        }
+        const Grid<Levels> actual = canvas.colors();
+        for (const auto& [p, shape] : color) ASSERT_EQ(actual.at(p.first, p.second)[0], shape) << "frame " << frame;
+    }
+}
+
+}  // namespace
+}  // namespace sarne::test
