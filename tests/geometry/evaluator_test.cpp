@@ -183,12 +183,11 @@ TEST_F(Evaluators, RefusedCommandsKeepMapsAndGrids) {
         {GL_INVALID_ENUM, [] { glEvalMesh2(GL_LINES, 0, 1, 0, 1); }},
         {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, zeros), glEnd(); }},
         {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), glEvalMesh2(GL_FILL, 0, 1, 0, 1), glEnd(); }},
-        {GL_OUT_OF_MEMORY, [] { host::failCall("GlobalReAlloc"), glMap1f(GL_MAP1_VERTEX_3, 0, 2, 3, 30, zeros); }},
-        {GL_OUT_OF_MEMORY,
-         [] { host::failCall("GlobalReAlloc"), glMap2f(GL_MAP2_VERTEX_3, 0, 2, 3, 9, 0, 2, 3, 9, zeros); }},
+        {GL_OUT_OF_MEMORY, [] { host::failAllocation(), glMap1f(GL_MAP1_VERTEX_3, 0, 2, 3, 30, zeros); }},
+        {GL_OUT_OF_MEMORY, [] { host::failAllocation(), glMap2f(GL_MAP2_VERTEX_3, 0, 2, 3, 9, 0, 2, 3, 9, zeros); }},
     };
-    for (const auto& [error, command] : cases) {
-        SCOPED_TRACE(&error - &cases[0].first);
+    for (int number = 0; const auto& [error, command] : cases) {
+        SCOPED_TRACE(number++);
         command();
         EXPECT_EQ(glGetError(), error);
         const FeedbackVertex curve = evaluated([] { glEvalPoint1(1); }),

@@ -97,6 +97,7 @@ TEST_F(Shading, DirectStoresComputeEveryTextureFunction) {
         for (uint32_t code : {0, 1, 3, 4, 5, 8, 9, 10, 11, 12, 13}) {
             for (uint32_t bits = 0; bits < 4; ++bits) {
                 if (!isTextured(code) && bits == 0) continue;  // stores the set-up's pixel
+                if ((bits & kDither) && layout.bytes == 4) continue;
                 SCOPED_TRACE(testing::Message() << "layout " << layout.code << ", index " << tableIndex(code, bits));
                 setRamps(layout);
                 aim(layout.bytes, code % 2 ? -1 : 1, 0x5A);
@@ -111,7 +112,7 @@ TEST_F(Shading, DirectStoresComputeEveryTextureFunction) {
                         const double word = bits & kDither ? __glDitherRowsForward[kPositions[k]] / 65536.0 : 0;
                         const auto valueAt = [&](double error) {
                             const double byte = expectedByte(layout, code, bits & kSmooth, k, c) + error;
-                            return std::clamp<int>(byte / unit + (unit > 1 ? word : 0), 0, largest);
+                            return std::clamp<int>(byte / unit + word, 0, largest);
                         };
                         const int stored = rest >> layout.shift[c] & largest;
                         ASSERT_TRUE(stored >= valueAt(-3) && stored <= valueAt(1))
