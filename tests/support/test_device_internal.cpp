@@ -64,6 +64,8 @@ int offerFormat(const TestFormat& format) {
 }
 
 WindowConfig withFormat(const TestFormat& format, WindowConfig config) {
+    // The engine would take them for 5-6-5.
+    if (layoutOf(format).green == 5) host::displayDriver().optionByte = host::kOptionSoftwareOnly;
     config.displayBits = layoutOf(format).bits;
     config.pixelFormat = offerFormat(format);
     return config;
