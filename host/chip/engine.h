@@ -85,7 +85,7 @@ private:
 
     chip::Memory memory_;
     chip::State state_;
-    size_t paletteIndex_ = 0;
+    size_t paletteIndex_ = state_.palette.size();  // at the end while no palette is expected
     int stipplePhase_ = 0;
     std::array<chip::Vertex, 3> slots_{};
     chip::Trapezoid trapezoid_{};
