@@ -134,7 +134,6 @@ struct ClippedPolygon : Polygon {
         pass.show(centre, face);
         if (Pass::kSmooth) return;
         GlVertex* provoking = pass.context()->assembly.provoking;
-        provoking->color = &provoking->frontColor;
         pass.show(provoking, face);
         centre->color = provoking->color;
     }

@@ -81,37 +81,49 @@ void emitDummyTriangle(GlHwRegisters* regs) {
     putDummyVertex<layout>(burst, 0, 0);
 }
 
-// Each layout's three writers are __hwEmitTriangle, __hwEmitVertex and __hwEmitDummyTriangle with its name appended.
-#define SARNE_LAYOUTS(LAYOUT)                                                         \
-    LAYOUT(Xy, 0)                                                                     \
-    LAYOUT(TexQ, kLayoutTexQ)                                                         \
-    LAYOUT(Tex, kLayoutTex)                                                           \
-    LAYOUT(Depth, kLayoutDepth)                                                       \
-    LAYOUT(DepthTexQ, kLayoutDepth | kLayoutTexQ)                                     \
-    LAYOUT(DepthTex, kLayoutDepth | kLayoutTex)                                       \
-    LAYOUT(Fog, kLayoutFog)                                                           \
-    LAYOUT(FogTexQ, kLayoutFog | kLayoutTexQ)                                         \
-    LAYOUT(FogTex, kLayoutFog | kLayoutTex)                                           \
-    LAYOUT(FogDepth, kLayoutFog | kLayoutDepth)                                       \
-    LAYOUT(FogDepthTexQ, kLayoutFog | kLayoutDepth | kLayoutTexQ)                     \
-    LAYOUT(FogDepthTex, kLayoutFog | kLayoutDepth | kLayoutTex)                       \
-    LAYOUT(Color, kLayoutColor)                                                       \
-    LAYOUT(ColorTexQ, kLayoutColor | kLayoutTexQ)                                     \
-    LAYOUT(ColorTex, kLayoutColor | kLayoutTex)                                       \
-    LAYOUT(ColorDepth, kLayoutColor | kLayoutDepth)                                   \
-    LAYOUT(ColorDepthTexQ, kLayoutColor | kLayoutDepth | kLayoutTexQ)                 \
-    LAYOUT(ColorDepthTex, kLayoutColor | kLayoutDepth | kLayoutTex)                   \
-    LAYOUT(ColorFog, kLayoutColor | kLayoutFog)                                       \
-    LAYOUT(ColorFogTexQ, kLayoutColor | kLayoutFog | kLayoutTexQ)                     \
-    LAYOUT(ColorFogTex, kLayoutColor | kLayoutFog | kLayoutTex)                       \
-    LAYOUT(ColorFogDepth, kLayoutColor | kLayoutFog | kLayoutDepth)                   \
-    LAYOUT(ColorFogDepthTexQ, kLayoutColor | kLayoutFog | kLayoutDepth | kLayoutTexQ) \
-    LAYOUT(ColorFogDepthTex, kLayoutColor | kLayoutFog | kLayoutDepth | kLayoutTex)
+// Each layout with the names of its three writers.
+#define SARNE_LAYOUTS(LAYOUT)                                                                                          \
+    LAYOUT(0, __hwEmitTriangleXy, __hwEmitVertexXy, __hwEmitDummyTriangleXy)                                           \
+    LAYOUT(kLayoutTexQ, __hwEmitTriangleTexQ, __hwEmitVertexTexQ, __hwEmitDummyTriangleTexQ)                           \
+    LAYOUT(kLayoutTex, __hwEmitTriangleTex, __hwEmitVertexTex, __hwEmitDummyTriangleTex)                               \
+    LAYOUT(kLayoutDepth, __hwEmitTriangleDepth, __hwEmitVertexDepth, __hwEmitDummyTriangleDepth)                       \
+    LAYOUT(kLayoutDepth | kLayoutTexQ, __hwEmitTriangleDepthTexQ, __hwEmitVertexDepthTexQ,                             \
+           __hwEmitDummyTriangleDepthTexQ)                                                                             \
+    LAYOUT(kLayoutDepth | kLayoutTex, __hwEmitTriangleDepthTex, __hwEmitVertexDepthTex, __hwEmitDummyTriangleDepthTex) \
+    LAYOUT(kLayoutFog, __hwEmitTriangleFog, __hwEmitVertexFog, __hwEmitDummyTriangleFog)                               \
+    LAYOUT(kLayoutFog | kLayoutTexQ, __hwEmitTriangleFogTexQ, __hwEmitVertexFogTexQ, __hwEmitDummyTriangleFogTexQ)     \
+    LAYOUT(kLayoutFog | kLayoutTex, __hwEmitTriangleFogTex, __hwEmitVertexFogTex, __hwEmitDummyTriangleFogTex)         \
+    LAYOUT(kLayoutFog | kLayoutDepth, __hwEmitTriangleFogDepth, __hwEmitVertexFogDepth, __hwEmitDummyTriangleFogDepth) \
+    LAYOUT(kLayoutFog | kLayoutDepth | kLayoutTexQ, __hwEmitTriangleFogDepthTexQ, __hwEmitVertexFogDepthTexQ,          \
+           __hwEmitDummyTriangleFogDepthTexQ)                                                                          \
+    LAYOUT(kLayoutFog | kLayoutDepth | kLayoutTex, __hwEmitTriangleFogDepthTex, __hwEmitVertexFogDepthTex,             \
+           __hwEmitDummyTriangleFogDepthTex)                                                                           \
+    LAYOUT(kLayoutColor, __hwEmitTriangleColor, __hwEmitVertexColor, __hwEmitDummyTriangleColor)                       \
+    LAYOUT(kLayoutColor | kLayoutTexQ, __hwEmitTriangleColorTexQ, __hwEmitVertexColorTexQ,                             \
+           __hwEmitDummyTriangleColorTexQ)                                                                             \
+    LAYOUT(kLayoutColor | kLayoutTex, __hwEmitTriangleColorTex, __hwEmitVertexColorTex, __hwEmitDummyTriangleColorTex) \
+    LAYOUT(kLayoutColor | kLayoutDepth, __hwEmitTriangleColorDepth, __hwEmitVertexColorDepth,                          \
+           __hwEmitDummyTriangleColorDepth)                                                                            \
+    LAYOUT(kLayoutColor | kLayoutDepth | kLayoutTexQ, __hwEmitTriangleColorDepthTexQ, __hwEmitVertexColorDepthTexQ,    \
+           __hwEmitDummyTriangleColorDepthTexQ)                                                                        \
+    LAYOUT(kLayoutColor | kLayoutDepth | kLayoutTex, __hwEmitTriangleColorDepthTex, __hwEmitVertexColorDepthTex,       \
+           __hwEmitDummyTriangleColorDepthTex)                                                                         \
+    LAYOUT(kLayoutColor | kLayoutFog, __hwEmitTriangleColorFog, __hwEmitVertexColorFog, __hwEmitDummyTriangleColorFog) \
+    LAYOUT(kLayoutColor | kLayoutFog | kLayoutTexQ, __hwEmitTriangleColorFogTexQ, __hwEmitVertexColorFogTexQ,          \
+           __hwEmitDummyTriangleColorFogTexQ)                                                                          \
+    LAYOUT(kLayoutColor | kLayoutFog | kLayoutTex, __hwEmitTriangleColorFogTex, __hwEmitVertexColorFogTex,             \
+           __hwEmitDummyTriangleColorFogTex)                                                                           \
+    LAYOUT(kLayoutColor | kLayoutFog | kLayoutDepth, __hwEmitTriangleColorFogDepth, __hwEmitVertexColorFogDepth,       \
+           __hwEmitDummyTriangleColorFogDepth)                                                                         \
+    LAYOUT(kLayoutColor | kLayoutFog | kLayoutDepth | kLayoutTexQ, __hwEmitTriangleColorFogDepthTexQ,                  \
+           __hwEmitVertexColorFogDepthTexQ, __hwEmitDummyTriangleColorFogDepthTexQ)                                    \
+    LAYOUT(kLayoutColor | kLayoutFog | kLayoutDepth | kLayoutTex, __hwEmitTriangleColorFogDepthTex,                    \
+           __hwEmitVertexColorFogDepthTex, __hwEmitDummyTriangleColorFogDepthTex)
 
-#define SARNE_NAME_WRITERS(Name, layout)                          \
-    constexpr auto __hwEmitTriangle##Name = emitTriangle<layout>; \
-    constexpr auto __hwEmitVertex##Name = emitVertex<layout>;     \
-    constexpr auto __hwEmitDummyTriangle##Name = emitDummyTriangle<layout>;
+#define SARNE_NAME_WRITERS(layout, triangle, vertex, dummy) \
+    constexpr auto triangle = emitTriangle<layout>;         \
+    constexpr auto vertex = emitVertex<layout>;             \
+    constexpr auto dummy = emitDummyTriangle<layout>;
 SARNE_LAYOUTS(SARNE_NAME_WRITERS)
 
 struct Writers {
@@ -122,8 +134,7 @@ struct Writers {
     GlHwDummyTriangleEmitter dummy;
 };
 
-#define SARNE_LIST_WRITERS(Name, layout) \
-    {layout, vertexDwords(layout), __hwEmitTriangle##Name, __hwEmitVertex##Name, __hwEmitDummyTriangle##Name},
+#define SARNE_LIST_WRITERS(layout, triangle, vertex, dummy) {layout, vertexDwords(layout), triangle, vertex, dummy},
 constexpr Writers kWriters[] = {SARNE_LAYOUTS(SARNE_LIST_WRITERS)};
 
 template <class Entry>
