@@ -147,7 +147,7 @@ GLboolean GLAPIENTRY glIsEnabled(GLenum cap) {
     return enabled.value_or(false);
 }
 
-void GLAPIENTRY glCullParameterfvEXT(GLenum pname, const GLfloat* params) {
+void GLAPIENTRY glCullParameterfvEXT(GLenum pname, GLfloat* params) {
     GlContext* ctx = currentContext();
     if (rejectInsideBegin(ctx)) return;
     flushVertexCache(ctx);
@@ -159,7 +159,7 @@ void GLAPIENTRY glCullParameterfvEXT(GLenum pname, const GLfloat* params) {
     markDirty(ctx, kDirtyGeneral);
 }
 
-void GLAPIENTRY glCullParameterdvEXT(GLenum pname, const GLdouble* params) {
+void GLAPIENTRY glCullParameterdvEXT(GLenum pname, GLdouble* params) {
     if (!isCullParameter(pname)) return __glSetError(GL_INVALID_ENUM);
     GLfloat position[4];
     for (int axis = 0; axis < 4; ++axis) position[axis] = static_cast<GLfloat>(params[axis]);
