@@ -1,5 +1,6 @@
 // The choosers for the way of a vertex: matrix commands, entry points, clipping and texture coordinates.
 #include "core/choosers.h"
+#include "core/default_procs.h"
 #include "geometry/array_processing.h"
 #include "geometry/cache.h"
 #include "geometry/capture.h"
@@ -32,13 +33,12 @@ void chooseClipProject(GlContext* ctx) {
 }
 
 void chooseCompletion(GlContext* ctx) {
-    constexpr auto nothing = noOp<decltype(&__glCompleteVertex2)>;
     const bool needed = ctx->assembly.provokingNeeds[kFaceFront] != 0;
     auto& slots = ctx->procs.completeVertex;
-    slots[0] = nothing;
-    slots[1] = needed ? __glCompleteVertex2 : nothing;
-    slots[2] = needed ? __glCompleteVertex3 : nothing;
-    slots[3] = needed ? __glCompleteVertex4 : nothing;
+    slots[0] = __glNoOpProc1;
+    slots[1] = needed ? __glCompleteVertex2 : __glNoOpProc1;
+    slots[2] = needed ? __glCompleteVertex3 : __glNoOpProc1;
+    slots[3] = needed ? __glCompleteVertex4 : __glNoOpProc1;
 }
 
 void installAssemblyEntries(GlContext* ctx) {
@@ -65,11 +65,11 @@ GlVertexProc generationProc(const GlState& state) {
 GlVertexProc wrappedGenerationProc(GlVertexProc generate, GlRasterFlags flags) {
     const bool matrixOnly = generate == __glGenTexCoordsMatrixOnly;
     switch (flags & (kRasterTexDivided | kRasterTexelSpace)) {
-        case kRasterTexDivided: return matrixOnly ? __glGenTexCoordsMatrixPerspective : __glGenTexCoordsPerspective;
-        case kRasterTexelSpace: return matrixOnly ? __glGenTexCoordsMatrixTexelScaled : __glGenTexCoordsTexelScaled;
-        case kRasterTexDivided | kRasterTexelSpace:
-            return matrixOnly ? __glGenTexCoordsMatrixTexelScaledPerspective : __glGenTexCoordsTexelScaledPerspective;
-        default: return generate;
+    case kRasterTexDivided: return matrixOnly ? __glGenTexCoordsMatrixPerspective : __glGenTexCoordsPerspective;
+    case kRasterTexelSpace: return matrixOnly ? __glGenTexCoordsMatrixTexelScaled : __glGenTexCoordsTexelScaled;
+    case kRasterTexDivided | kRasterTexelSpace:
+        return matrixOnly ? __glGenTexCoordsMatrixTexelScaledPerspective : __glGenTexCoordsTexelScaledPerspective;
+    default: return generate;
     }
 }
 

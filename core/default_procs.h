@@ -7,6 +7,7 @@ namespace sarne {
 
 constexpr GlContextProc __glNoOpProc = noOp<GlContextProc>;
 constexpr GlVertexProc __glNoOpVertexProc = noOp<GlVertexProc>;
+constexpr auto __glNoOpProc1 = noOp<void (*)(GlContext*, GlVertex*, uint32_t needs)>;
 
 // The end procedure while no primitive is assembled: vertices are dropped from here on.
 void __glResetPrimitiveProcs(GlContext* ctx);

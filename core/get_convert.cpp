@@ -13,25 +13,16 @@ T fromInteger(GLint value) {
 }
 
 template <class T>
-T fromReal(double value, GLint (*toInteger)(double)) {
+T convert(ValueKind kind, const void* source, int index) {
+    if (kind == ValueKind::kInteger) return fromInteger<T>(static_cast<const GLint*>(source)[index]);
+    if (kind == ValueKind::kByte) return fromInteger<T>(static_cast<const uint8_t*>(source)[index]);
+    const float value = static_cast<const float*>(source)[index];
     if constexpr (std::is_same_v<T, GLboolean>) {
         return value < 0 || value > 0;  // NaN is false
     } else if constexpr (std::is_same_v<T, GLint>) {
-        return toInteger(value);
+        return kind == ValueKind::kReal ? roundHalfAway(value) : componentToInt(value);
     } else {
-        return roundToFloat(static_cast<float>(value));
-    }
-}
-
-template <class T>
-T convert(const GlContext* ctx, ValueKind kind, const void* source, int index) {
-    const float* floats = static_cast<const float*>(source);
-    switch (kind) {
-        case ValueKind::kInteger: return fromInteger<T>(static_cast<const GLint*>(source)[index]);
-        case ValueKind::kByte: return fromInteger<T>(static_cast<const uint8_t*>(source)[index]);
-        case ValueKind::kReal: return fromReal<T>(floats[index], roundHalfAway);
-        case ValueKind::kComponent: return fromReal<T>(floats[index], componentToInt);
-        default: return fromReal<T>(double{floats[index]} * inverseChannelMaxima(ctx)[index], componentToInt);
+        return roundToFloat(value);
     }
 }
 
@@ -39,7 +30,14 @@ T convert(const GlContext* ctx, ValueKind kind, const void* source, int index) {
 
 template <class T>
 void __glConvertGetValues(const GlContext* ctx, ValueKind kind, const void* source, T* destination, int count) {
-    for (int i = 0; i < count; ++i) destination[i] = convert<T>(ctx, kind, source, i);
+    GLfloat unscaled[4];
+    if (kind == ValueKind::kBufferColor) {
+        const GlColor* color = static_cast<const GlColor*>(source);
+        if constexpr (std::is_same_v<T, GLint>) return __glColorToInt(ctx, destination, color);
+        __glUnscaleColor(ctx, unscaled, color);
+        source = unscaled;
+    }
+    for (int i = 0; i < count; ++i) destination[i] = convert<T>(kind, source, i);
 }
 
 template void __glConvertGetValues(const GlContext*, ValueKind, const void*, GLboolean*, int);

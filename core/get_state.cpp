@@ -2,8 +2,8 @@
 // those for strings and pointers.
 #include <algorithm>
 #include <array>
+#include <bit>
 
-#include "core/color_convert.h"
 #include "core/command.h"
 #include "core/enables.h"
 #include "core/get_convert.h"
@@ -46,12 +46,6 @@ Values rasterPosition(GlContext* ctx) {
     return floats(__glUnmapWindowX(ctx, v.window.x), __glUnmapWindowY(ctx, v.window.y), z, v.clip.w);
 }
 
-Values modelAmbient(GlContext* ctx) {
-    Values values = floats();
-    __glUnscaleColor(ctx, values.floats, &ctx->state.lighting.modelAmbient);
-    return values;
-}
-
 Values gridDomain(GlContext* ctx) {
     const GlEvalState& eval = ctx->state.eval;
     return floats(eval.grid2U.start, eval.grid2U.end, eval.grid2V.start, eval.grid2V.end);
@@ -69,7 +63,8 @@ constexpr Query kUnsortedQueries[] = {
     {GL_CURRENT_TEXTURE_COORDS, kReal, 4, AT(state.current.texCoord)},
     {GL_EDGE_FLAG, kInteger, 1, BY(integers(ctx->state.current.edgeFlag != 0))},
     {GL_CURRENT_RASTER_COLOR, kBufferColor, 4, AT(state.current.rasterPos.frontColor)},
-    {GL_CURRENT_RASTER_INDEX, kReal, 1, BY(floats(ctx->format.rgbaMode ? 1 : ctx->state.current.rasterPos.frontColor.r))},
+    {GL_CURRENT_RASTER_INDEX, kReal, 1,
+     BY(floats(ctx->format.rgbaMode ? 1 : ctx->state.current.rasterPos.frontColor.r))},
     {GL_CURRENT_RASTER_TEXTURE_COORDS, kReal, 4, AT(state.current.rasterPos.texture)},
     {GL_CURRENT_RASTER_POSITION, kReal, 4, BY(rasterPosition(ctx))},
     {GL_CURRENT_RASTER_POSITION_VALID, kByte, 1, AT(state.current.rasterPosValid)},
@@ -89,7 +84,7 @@ constexpr Query kUnsortedQueries[] = {
     // Lighting and fog
     {GL_LIGHT_MODEL_LOCAL_VIEWER, kByte, 1, AT(state.lighting.localViewer)},
     {GL_LIGHT_MODEL_TWO_SIDE, kByte, 1, AT(state.lighting.twoSide)},
-    {GL_LIGHT_MODEL_AMBIENT, kComponent, 4, BY(modelAmbient(ctx))},
+    {GL_LIGHT_MODEL_AMBIENT, kBufferColor, 4, AT(state.lighting.modelAmbient)},
     {GL_SHADE_MODEL, kInteger, 1, AT(state.lighting.shadeModel)},
     {GL_COLOR_MATERIAL_FACE, kInteger, 1, AT(state.lighting.colorMaterialFace)},
     {GL_COLOR_MATERIAL_PARAMETER, kInteger, 1, AT(state.lighting.colorMaterialMode)},
@@ -111,9 +106,12 @@ constexpr Query kUnsortedQueries[] = {
     {GL_CULL_VERTEX_OBJECT_POSITION_EXT, kReal, 4, AT(state.transform.cullObjectPosition)},
 
     // Stacks
-    {GL_MODELVIEW_STACK_DEPTH, kInteger, 1, BY(integers(ctx->matrixStacks.modelviewTop - ctx->matrixStacks.modelviewBase + 1))},
-    {GL_PROJECTION_STACK_DEPTH, kInteger, 1, BY(integers(ctx->matrixStacks.projectionTop - ctx->matrixStacks.projectionBase + 1))},
-    {GL_TEXTURE_STACK_DEPTH, kInteger, 1, BY(integers(ctx->matrixStacks.textureTop - ctx->matrixStacks.textureBase + 1))},
+    {GL_MODELVIEW_STACK_DEPTH, kInteger, 1,
+     BY(integers(ctx->matrixStacks.modelviewTop - ctx->matrixStacks.modelviewBase + 1))},
+    {GL_PROJECTION_STACK_DEPTH, kInteger, 1,
+     BY(integers(ctx->matrixStacks.projectionTop - ctx->matrixStacks.projectionBase + 1))},
+    {GL_TEXTURE_STACK_DEPTH, kInteger, 1,
+     BY(integers(ctx->matrixStacks.textureTop - ctx->matrixStacks.textureBase + 1))},
     {GL_ATTRIB_STACK_DEPTH, kInteger, 1, BY(integers(ctx->attribStack.server.depth()))},
     {GL_CLIENT_ATTRIB_STACK_DEPTH, kInteger, 1, BY(integers(ctx->attribStack.client.depth()))},
     {GL_NAME_STACK_DEPTH, kInteger, 1, BY(integers(ctx->selection.nameTop - ctx->selection.nameStack))},
@@ -197,7 +195,8 @@ constexpr Query kUnsortedQueries[] = {
     {GL_MAP1_GRID_DOMAIN, kReal, 2, AT(state.eval.grid1.start)},
     {GL_MAP1_GRID_SEGMENTS, kInteger, 1, AT(state.eval.grid1.segments)},
     {GL_MAP2_GRID_DOMAIN, kReal, 4, BY(gridDomain(ctx))},
-    {GL_MAP2_GRID_SEGMENTS, kInteger, 2, BY(integers(ctx->state.eval.grid2U.segments, ctx->state.eval.grid2V.segments))},
+    {GL_MAP2_GRID_SEGMENTS, kInteger, 2,
+     BY(integers(ctx->state.eval.grid2U.segments, ctx->state.eval.grid2V.segments))},
     {GL_LIST_BASE, kInteger, 1, AT(state.listBase)},
     {GL_LIST_INDEX, kInteger, 1, AT(lists.compiling)},
     {GL_LIST_MODE, kInteger, 1, AT(lists.mode)},

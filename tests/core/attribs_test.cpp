@@ -112,8 +112,6 @@ TEST(AttribStack, TextureWhoseNameChangedTargetIsNotBoundAgain) {
     glPushAttrib(GL_TEXTURE_BIT);
     glDeleteTextures(1, &name);
     glBindTexture(GL_TEXTURE_1D, name);
-    glPushAttrib(0);
-    glPopAttrib();
     glPopAttrib();
     EXPECT_EQ(glGetError(), GL_INVALID_OPERATION);
     EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_2D), 0);

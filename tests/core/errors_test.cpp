@@ -21,7 +21,10 @@ GLint gInts[4];
 GLdouble gDoubles[4];
 void* gPointer;
 
-#define BAD(call, error, flushes) BadCall{#call, [] { call; }, GL_INVALID_##error, flushes}
+#define BAD(call, error, flushes)                        \
+    BadCall {                                            \
+#call, [] { call; }, GL_INVALID_##error, flushes \
+    }
 
 const BadCall kBadCalls[] = {
     BAD(glAlphaFunc(GL_ALWAYS + 1, 0.5f), ENUM, kKeepsBatch),
@@ -161,8 +164,9 @@ TEST_P(InsidePrimitive, OnlyVertexCommandsAreAllowed) {
     const std::regex allowed(
         "(Vertex|Color|Normal|TexCoord|EvalCoord|EvalPoint)[1-4].*|Index(ub|[sifd])v?|EdgeFlagv?|Material[fi]v?|"
         "ArrayElement.*|CallLists?|End|AddSwapHintRectWIN");
-    // These look at their parameter name first, and 0 is none.
-    const std::regex scalar("(Fog|Light|LightModel|TexParameter|TexEnv|TexGen)[fid]|CullParameterdvEXT");
+    // These look at an enumerant first, and 0 is none.
+    const std::regex enumFirst(
+        "(Fog|Light|LightModel|TexParameter|TexEnv|TexGen)[fid]|CullParameterdvEXT|GetColorTableParameter.*");
     const std::regex readsVector("(RasterPos[2-4]|Rect)[sifd]v|(Load|Mult)Matrix[fd]");
     const auto check = [&](const char* name, auto command) {
         if (std::regex_match(name, allowed) || std::regex_match(name, readsVector)) return;
@@ -172,7 +176,7 @@ TEST_P(InsidePrimitive, OnlyVertexCommandsAreAllowed) {
         callWithZeros(command);
         glVertex2i(0, 1);
         glEnd();
-        EXPECT_EQ(glGetError(), std::regex_match(name, scalar) ? GL_INVALID_ENUM : GL_INVALID_OPERATION) << name;
+        EXPECT_EQ(glGetError(), std::regex_match(name, enumFirst) ? GL_INVALID_ENUM : GL_INVALID_OPERATION) << name;
         glFlush();
         EXPECT_EQ(host::engine().counts().triangles, 1) << name << " broke the primitive";
         host::engine().clearCounts();

@@ -34,17 +34,45 @@ TEST(Queries, StringsLimitsAndFormat) {
               "GL_EXT_vertex_array GL_WIN_swap_hint ");
 
     const std::pair<GLenum, Values> answers[] = {
-        {GL_MAX_MODELVIEW_STACK_DEPTH, {32}}, {GL_MAX_PROJECTION_STACK_DEPTH, {2}}, {GL_MAX_TEXTURE_STACK_DEPTH, {10}},
-        {GL_MAX_ATTRIB_STACK_DEPTH, {16}}, {GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, {16}}, {GL_MAX_NAME_STACK_DEPTH, {128}},
-        {GL_MAX_LIST_NESTING, {64}}, {GL_MAX_LIGHTS, {8}}, {GL_MAX_CLIP_PLANES, {6}}, {GL_MAX_TEXTURE_SIZE, {1024}},
-        {GL_MAX_EVAL_ORDER, {30}}, {GL_MAX_PIXEL_MAP_TABLE, {65536}}, {GL_MAX_VIEWPORT_DIMS, {2048, 2048}},
-        {GL_SUBPIXEL_BITS, {3}}, {GL_POINT_SIZE_RANGE, {0.5, 10}}, {GL_POINT_SIZE_GRANULARITY, {0.125}},
-        {GL_LINE_WIDTH_RANGE, {0.5, 10}}, {GL_LINE_WIDTH_GRANULARITY, {0.125}}, {GL_RED_BITS, {5}},
-        {GL_GREEN_BITS, {6}}, {GL_BLUE_BITS, {5}}, {GL_ALPHA_BITS, {0}}, {GL_INDEX_BITS, {0}}, {GL_DEPTH_BITS, {16}},
-        {GL_STENCIL_BITS, {8}}, {GL_ACCUM_RED_BITS, {16}}, {GL_ACCUM_GREEN_BITS, {16}}, {GL_ACCUM_BLUE_BITS, {16}},
-        {GL_RGBA_MODE, {1}}, {GL_INDEX_MODE, {0}}, {GL_DOUBLEBUFFER, {0}}, {GL_STEREO, {0}}, {GL_AUX_BUFFERS, {0}},
-        {GL_DRAW_BUFFER, {GL_FRONT}}, {GL_READ_BUFFER, {GL_FRONT}}, {GL_RENDER_MODE, {GL_RENDER}},
-        {GL_FEEDBACK_BUFFER_TYPE, {GL_2D}}, {GL_CURRENT_RASTER_INDEX, {1}}, {GL_CURRENT_RASTER_POSITION_VALID, {1}},
+        {GL_MAX_MODELVIEW_STACK_DEPTH, {32}},
+        {GL_MAX_PROJECTION_STACK_DEPTH, {2}},
+        {GL_MAX_TEXTURE_STACK_DEPTH, {10}},
+        {GL_MAX_ATTRIB_STACK_DEPTH, {16}},
+        {GL_MAX_CLIENT_ATTRIB_STACK_DEPTH, {16}},
+        {GL_MAX_NAME_STACK_DEPTH, {128}},
+        {GL_MAX_LIST_NESTING, {64}},
+        {GL_MAX_LIGHTS, {8}},
+        {GL_MAX_CLIP_PLANES, {6}},
+        {GL_MAX_TEXTURE_SIZE, {1024}},
+        {GL_MAX_EVAL_ORDER, {30}},
+        {GL_MAX_PIXEL_MAP_TABLE, {65536}},
+        {GL_MAX_VIEWPORT_DIMS, {2048, 2048}},
+        {GL_SUBPIXEL_BITS, {3}},
+        {GL_POINT_SIZE_RANGE, {0.5, 10}},
+        {GL_POINT_SIZE_GRANULARITY, {0.125}},
+        {GL_LINE_WIDTH_RANGE, {0.5, 10}},
+        {GL_LINE_WIDTH_GRANULARITY, {0.125}},
+        {GL_RED_BITS, {5}},
+        {GL_GREEN_BITS, {6}},
+        {GL_BLUE_BITS, {5}},
+        {GL_ALPHA_BITS, {0}},
+        {GL_INDEX_BITS, {0}},
+        {GL_DEPTH_BITS, {16}},
+        {GL_STENCIL_BITS, {8}},
+        {GL_ACCUM_RED_BITS, {16}},
+        {GL_ACCUM_GREEN_BITS, {16}},
+        {GL_ACCUM_BLUE_BITS, {16}},
+        {GL_RGBA_MODE, {1}},
+        {GL_INDEX_MODE, {0}},
+        {GL_DOUBLEBUFFER, {0}},
+        {GL_STEREO, {0}},
+        {GL_AUX_BUFFERS, {0}},
+        {GL_DRAW_BUFFER, {GL_FRONT}},
+        {GL_READ_BUFFER, {GL_FRONT}},
+        {GL_RENDER_MODE, {GL_RENDER}},
+        {GL_FEEDBACK_BUFFER_TYPE, {GL_2D}},
+        {GL_CURRENT_RASTER_INDEX, {1}},
+        {GL_CURRENT_RASTER_POSITION_VALID, {1}},
         {GL_CULL_VERTEX_EYE_POSITION_EXT, {0, 0, 1, 0}},
     };
     for (const auto& [pname, expected] : answers) EXPECT_EQ(getFloats(pname), expected) << std::hex << pname;
@@ -55,8 +83,12 @@ TEST(Queries, EveryNameAnswersAlikeInAllFourTypes) {
     GlWindow window;
     changeEverything();
     int known = 0;
-    for (auto [first, last] : {std::pair{0x0B00, 0x0DFF}, {0x2A00, 0x2A10}, {0x3000, 0x3010}, {0x4000, 0x4010},
-                               {0x8030, 0x8090}, {0x81A0, 0x81B0}}) {
+    for (auto [first, last] : {std::pair{0x0B00, 0x0DFF},
+                               {0x2A00, 0x2A10},
+                               {0x3000, 0x3010},
+                               {0x4000, 0x4010},
+                               {0x8030, 0x8090},
+                               {0x81A0, 0x81B0}}) {
         for (int pname = first; pname <= last; ++pname) {
             SCOPED_TRACE(testing::Message() << std::hex << pname);
             const Values floats = getFloats(pname);
@@ -96,23 +128,41 @@ TEST(Queries, StacksModesAndArraysAreReportedAsGiven) {
     glNewList(14, GL_COMPILE);
 
     const std::pair<GLenum, Values> answers[] = {
-        {GL_FEEDBACK_BUFFER_SIZE, {5}}, {GL_FEEDBACK_BUFFER_TYPE, {GL_3D}}, {GL_SELECTION_BUFFER_SIZE, {6}},
-        {GL_RENDER_MODE, {GL_SELECT}}, {GL_NAME_STACK_DEPTH, {4}}, {GL_MODELVIEW_STACK_DEPTH, {3}},
-        {GL_PROJECTION_STACK_DEPTH, {1}}, {GL_ATTRIB_STACK_DEPTH, {0}}, {GL_CLIENT_ATTRIB_STACK_DEPTH, {1}},
-        {GL_MODELVIEW_MATRIX, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}}, {GL_COLOR_ARRAY_SIZE, {3}},
-        {GL_COLOR_ARRAY_TYPE, {GL_SHORT}}, {GL_COLOR_ARRAY_STRIDE, {0}}, {GL_COLOR_ARRAY_COUNT_EXT, {9}},
-        {GL_TEXTURE_COORD_ARRAY_STRIDE, {40}}, {GL_ARRAY_ELEMENT_LOCK_FIRST_EXT, {7}},
-        {GL_ARRAY_ELEMENT_LOCK_COUNT_EXT, {11}}, {GL_PACK_SKIP_ROWS, {12}}, {GL_UNPACK_SKIP_ROWS, {0}},
-        {GL_UNPACK_ROW_LENGTH, {13}}, {GL_PIXEL_MAP_G_TO_G_SIZE, {3}}, {GL_PIXEL_MAP_B_TO_B_SIZE, {1}},
-        {GL_CULL_VERTEX_OBJECT_POSITION_EXT, {1, 2, 3, 4}}, {GL_NORMAL_ARRAY, {1}}, {GL_COLOR_ARRAY, {0}},
-        {GL_LIST_INDEX, {14}}, {GL_LIST_MODE, {GL_COMPILE}},
+        {GL_FEEDBACK_BUFFER_SIZE, {5}},
+        {GL_FEEDBACK_BUFFER_TYPE, {GL_3D}},
+        {GL_SELECTION_BUFFER_SIZE, {6}},
+        {GL_RENDER_MODE, {GL_SELECT}},
+        {GL_NAME_STACK_DEPTH, {4}},
+        {GL_MODELVIEW_STACK_DEPTH, {3}},
+        {GL_PROJECTION_STACK_DEPTH, {1}},
+        {GL_ATTRIB_STACK_DEPTH, {0}},
+        {GL_CLIENT_ATTRIB_STACK_DEPTH, {1}},
+        {GL_MODELVIEW_MATRIX, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}},
+        {GL_COLOR_ARRAY_SIZE, {3}},
+        {GL_COLOR_ARRAY_TYPE, {GL_SHORT}},
+        {GL_COLOR_ARRAY_STRIDE, {0}},
+        {GL_COLOR_ARRAY_COUNT_EXT, {9}},
+        {GL_TEXTURE_COORD_ARRAY_STRIDE, {40}},
+        {GL_ARRAY_ELEMENT_LOCK_FIRST_EXT, {7}},
+        {GL_ARRAY_ELEMENT_LOCK_COUNT_EXT, {11}},
+        {GL_PACK_SKIP_ROWS, {12}},
+        {GL_UNPACK_SKIP_ROWS, {0}},
+        {GL_UNPACK_ROW_LENGTH, {13}},
+        {GL_PIXEL_MAP_G_TO_G_SIZE, {3}},
+        {GL_PIXEL_MAP_B_TO_B_SIZE, {1}},
+        {GL_CULL_VERTEX_OBJECT_POSITION_EXT, {1, 2, 3, 4}},
+        {GL_NORMAL_ARRAY, {1}},
+        {GL_COLOR_ARRAY, {0}},
+        {GL_LIST_INDEX, {14}},
+        {GL_LIST_MODE, {GL_COMPILE}},
     };
     for (const auto& [pname, expected] : answers) EXPECT_EQ(getIntegers(pname), expected) << std::hex << pname;
 
-    const std::pair<GLenum, void*> pointers[] = {
-        {GL_FEEDBACK_BUFFER_POINTER, feedback}, {GL_SELECTION_BUFFER_POINTER, selection},
-        {GL_COLOR_ARRAY_POINTER, selection}, {GL_TEXTURE_COORD_ARRAY_POINTER, feedback},
-        {GL_INDEX_ARRAY_POINTER, nullptr}};
+    const std::pair<GLenum, void*> pointers[] = {{GL_FEEDBACK_BUFFER_POINTER, feedback},
+                                                 {GL_SELECTION_BUFFER_POINTER, selection},
+                                                 {GL_COLOR_ARRAY_POINTER, selection},
+                                                 {GL_TEXTURE_COORD_ARRAY_POINTER, feedback},
+                                                 {GL_INDEX_ARRAY_POINTER, nullptr}};
     for (const auto& [pname, expected] : pointers) {
         void* pointer = &window;
         glGetPointervEXT(pname, &pointer);
@@ -143,7 +193,6 @@ TEST(Queries, IntegersAreScaledOrRounded) {
     EXPECT_EQ(getInteger(GL_LINE_STIPPLE_REPEAT), 256);
 
     // These go through buffer units and back, which costs the last bits of a float.
-    const Values given = {INT_MAX, INT_MIN / 2, 0, INT_MAX / 4};
     const auto color = arrayOf<GLint>(INT_MAX, INT_MIN / 2, 0, INT_MAX / 4);
     glLightiv(GL_LIGHT1, GL_DIFFUSE, color.data());
     glMaterialiv(GL_BACK, GL_AMBIENT, color.data());
@@ -188,6 +237,16 @@ TEST(Queries, ByteColorsIgnoreThePixelTransfer) {
     glColor3ub(255, 51, 102);
     glRasterPos2f(0, 0);
     EXPECT_TRUE(nearly(getFloats(GL_CURRENT_RASTER_COLOR), {1, 0.2, 0.4, 1}, 1e-6));
+}
+
+TEST(Queries, RasterPositionIsCompleteEvenWhenPrimitivesNeedNothing) {
+    GlWindow window;
+    glShadeModel(GL_FLAT);
+    glMatrixMode(GL_TEXTURE);
+    glTranslatef(3, 0, 0);
+    glRasterPos3f(0, 0, -0.5f);
+    EXPECT_EQ(getFloat(GL_CURRENT_RASTER_DISTANCE), -0.5f);
+    EXPECT_EQ(getFloat(GL_CURRENT_RASTER_TEXTURE_COORDS), 3);
 }
 
 TEST(Queries, LightsAreKeptInEyeSpace) {
