@@ -1,14 +1,49 @@
-// Which way a projected triangle winds.
+// Which side of a projected triangle shows, and that side's colours.
 #pragma once
 
-#include "vertex.h"
+#include "fpu.h"
+#include "geometry/completion.h"
 
 namespace sarne {
 
-// Twice the signed area in window coordinates; positive when it winds from the x axis towards the y axis.
-inline float windowArea(const GlVertex* a, const GlVertex* b, const GlVertex* c) {
-    return (a->window.x - c->window.x) * (b->window.y - c->window.y) -
-           (a->window.y - c->window.y) * (b->window.x - c->window.x);
+// Twice the signed area in the window; positive when the triangle winds from the x axis towards the y axis.
+inline float signedArea(const GlVertex* a, const GlVertex* b, const GlVertex* c) {
+    return roundToFloat((b->window.y - c->window.y) * (a->window.x - c->window.x) -
+                        (a->window.y - c->window.y) * (b->window.x - c->window.x));
 }
+
+// Completes a triangle's vertices and, for its lifetime, aims their colours at the side that shows.
+template <bool smooth>
+class ScopedFaceColors {
+public:
+    ScopedFaceColors(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, int face)
+        : corners_{a, b, c}, provoking_(ctx->assembly.provoking) {
+        const GlPrimAssembly& assembly = ctx->assembly;
+        const int side = ctx->span.rasterFlags & kRasterTwoSided ? face : kFaceFront;
+        const uint32_t sideNeeds = assembly.provokingNeeds[side];
+        if (!smooth) {
+            provoking_->color = &provoking_->faceColor(side);
+            completeVertex(ctx, provoking_, sideNeeds & kColorNeeds);
+        }
+        for (GlVertex* v : corners_) {
+            v->color = smooth ? &v->faceColor(side) : provoking_->color;
+            completeVertex(ctx, v, smooth ? assembly.vertexNeeds | sideNeeds : assembly.vertexNeeds);
+        }
+    }
+
+    ~ScopedFaceColors() {
+        for (GlVertex* v : corners_) v->color = &v->frontColor;
+        if (!smooth) provoking_->color = &provoking_->frontColor;
+    }
+
+    ScopedFaceColors(const ScopedFaceColors&) = delete;
+
+private:
+    // The part of a vertex's needs that serves its colour.
+    static constexpr uint32_t kColorNeeds = VERTEX_FRONT_COLOR | VERTEX_BACK_COLOR | VERTEX_EYE_NORMAL | VERTEX_EYE;
+
+    GlVertex* corners_[3];
+    GlVertex* provoking_;
+};
 
 }  // namespace sarne

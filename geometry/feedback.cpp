@@ -59,21 +59,11 @@ void writeSegment(GlContext* ctx, GlVertex* from, GlVertex* to) {
     __glWriteFeedbackVertex(ctx, to);
 }
 
-using Corners = GlVertex* const[3];
-
-// Points every corner at the colour that it shows, and completes what that and the other values need.
-void prepareCorners(GlContext* ctx, Corners& corners, int colorFace) {
-    constexpr uint32_t kLightingNeeds = VERTEX_FRONT_COLOR | VERTEX_BACK_COLOR | VERTEX_EYE_NORMAL | VERTEX_EYE;
-    const GlPrimAssembly& assembly = ctx->assembly;
-    const bool flat = ctx->state.lighting.shadeModel == GL_FLAT;
-    if (flat) completeVertex(ctx, assembly.provoking, assembly.provokingNeeds[colorFace] & kLightingNeeds);
-    for (GlVertex* v : corners) {
-        v->color = &(flat ? assembly.provoking : v)->faceColor(colorFace);
-        completeVertex(ctx, v, assembly.vertexNeeds | (flat ? 0 : assembly.provokingNeeds[colorFace]));
-    }
-}
-
-void writeTriangle(GlContext* ctx, Corners& corners, uint8_t polygonMode) {
+template <bool smooth>
+void writeTriangle(GlContext* ctx, GlVertex* v0, GlVertex* v1, GlVertex* v2, int face) {
+    const ScopedFaceColors<smooth> colors(ctx, v0, v1, v2, face);
+    GlVertex* const corners[] = {v0, v1, v2};
+    const uint8_t polygonMode = ctx->span.polygonMode[face];
     if (polygonMode == kPolygonModeFill) {
         writeValues(ctx, GL_POLYGON_TOKEN, 3);
         for (GlVertex* v : corners) __glWriteFeedbackVertex(ctx, v);
@@ -101,14 +91,10 @@ void __glFeedbackLine(GlContext* ctx, GlVertex* v0, GlVertex* v1) {
 }
 
 void __glFeedbackTriangle(GlContext* ctx, GlVertex* v0, GlVertex* v1, GlVertex* v2) {
-    const GlSpanState& span = ctx->span;
-    const int face = span.faceOfArea[windowArea(v0, v1, v2) >= 0];
-    if (face == span.cullFace) return;
-
-    Corners corners = {v0, v1, v2};
-    prepareCorners(ctx, corners, span.rasterFlags & kRasterTwoSided ? face : kFaceFront);
-    writeTriangle(ctx, corners, span.polygonMode[face]);
-    for (GlVertex* v : corners) v->color = &v->frontColor;
+    const int face = ctx->span.faceOfArea[signedArea(v0, v1, v2) >= 0];
+    if (face == ctx->span.cullFace) return;
+    if (ctx->span.rasterFlags & kRasterSmooth) return writeTriangle<true>(ctx, v0, v1, v2, face);
+    writeTriangle<false>(ctx, v0, v1, v2, face);
 }
 
 void __glFeedbackBitmap(GlContext* ctx, GlVertex* rasterPos) { writeVertexRecord(ctx, GL_BITMAP_TOKEN, rasterPos); }

@@ -56,7 +56,7 @@ bool isCulled(const GlContext* ctx, const GlVertex* v0, const GlVertex* v1, cons
     if (!ctx->state.enabled(kEnableCullFace)) return false;
     const GlPolygonState& polygon = ctx->state.polygon;
     const bool positiveIsFront = ctx->yInverted != (polygon.frontFace == GL_CCW);
-    const bool front = (windowArea(v0, v1, v2) >= 0) == positiveIsFront;
+    const bool front = (signedArea(v0, v1, v2) >= 0) == positiveIsFront;
     return isOneOf(polygon.cullFace, GL_FRONT_AND_BACK, front ? GL_FRONT : GL_BACK);
 }
 

@@ -9,15 +9,15 @@
 namespace sarne {
 
 constexpr int kDitherSize = 4;
+constexpr int kDitherMatrix[kDitherSize][kDitherSize] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 using DitherRow = std::array<float, kDitherSize>;
 
 // What dithering adds before rounding to nearest: the sixteen thresholds (2 D + 1) / 32 of the ordered matrix D,
 // centred on zero.
 inline constexpr auto kDitherOffsets = [] {
-    constexpr int matrix[kDitherSize][kDitherSize] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     std::array<DitherRow, kDitherSize> offsets{};
     for (int y = 0; y < kDitherSize; ++y) {
-        for (int x = 0; x < kDitherSize; ++x) offsets[y][x] = (2 * matrix[y][x] + 1) / 32.0f - 0.5f;
+        for (int x = 0; x < kDitherSize; ++x) offsets[y][x] = (2 * kDitherMatrix[y][x] + 1) / 32.0f - 0.5f;
     }
     return offsets;
 }();

@@ -3,7 +3,7 @@
 #include <bit>
 #include <initializer_list>
 
-#include "geometry/completion.h"
+#include "geometry/facing.h"
 #include "raster/fog.h"
 #include "raster/triangle.h"
 #include "raster/triangle_setup.h"
@@ -12,49 +12,9 @@
 namespace sarne {
 namespace {
 
-// The part of a vertex's needs that serves its colour.
-constexpr uint32_t kColorNeeds = VERTEX_FRONT_COLOR | VERTEX_BACK_COLOR | VERTEX_EYE_NORMAL | VERTEX_EYE;
-
-// Twice the signed area in the window.
-float signedArea(const GlVertex* a, const GlVertex* b, const GlVertex* c) {
-    return roundToFloat((b->window.y - c->window.y) * (a->window.x - c->window.x) -
-                        (a->window.y - c->window.y) * (b->window.x - c->window.x));
-}
-
 bool isZero(float area) { return std::bit_cast<uint32_t>(area) << 1 == 0; }
 
 int faceOf(const GlContext* ctx, float area) { return ctx->span.faceOfArea[std::bit_cast<int32_t>(area) >= 0]; }
-
-// Completes a triangle's vertices and, for its lifetime, aims their colours at the side that shows.
-template <bool smooth>
-class ScopedFaceColors {
-public:
-    ScopedFaceColors(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, int face)
-        : corners_{a, b, c}, provoking_(ctx->assembly.provoking) {
-        const GlPrimAssembly& assembly = ctx->assembly;
-        const int side = ctx->span.rasterFlags & kRasterTwoSided ? face : kFaceFront;
-        const uint32_t sideNeeds = assembly.provokingNeeds[side];
-        if (!smooth) {
-            provoking_->color = &provoking_->faceColor(side);
-            completeVertex(ctx, provoking_, sideNeeds & kColorNeeds);
-        }
-        for (GlVertex* v : corners_) {
-            v->color = smooth ? &v->faceColor(side) : provoking_->color;
-            completeVertex(ctx, v, smooth ? assembly.vertexNeeds | sideNeeds : assembly.vertexNeeds);
-        }
-    }
-
-    ~ScopedFaceColors() {
-        for (GlVertex* v : corners_) v->color = &v->frontColor;
-        if (!smooth) provoking_->color = &provoking_->frontColor;
-    }
-
-    ScopedFaceColors(const ScopedFaceColors&) = delete;
-
-private:
-    GlVertex* corners_[3];
-    GlVertex* provoking_;
-};
 
 template <bool smooth>
 void drawFilled(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {

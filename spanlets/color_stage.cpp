@@ -14,7 +14,7 @@ PIXEL_LOOP void SPANLET colorSpan(uint32_t coverage, GlSpan* span) {
     TexelQueue<texelBytes(code)> texels(coverage, span);
     const uint8_t* envColor = span->context->texEnvColorBytes;
     ColorRamp<Format, smooth> fragment(span);
-    Position position;
+    ChunkPosition position;
     const auto shade = [&] {
         const uint8_t* texel = texels.take();
         uint8_t* entry = span->colors[position.index];
@@ -33,7 +33,7 @@ template <uint32_t code, bool smooth>
 PIXEL_LOOP void SPANLET indexSpan(uint32_t coverage, GlSpan* span) {
     TexelQueue<code == kTexNone ? 0 : 1> texels(coverage, span);
     Ramp<smooth> fragment(span->red);
-    Position position;
+    ChunkPosition position;
     const auto shade = [&] { span->indexes[position.index] = texturedIndex<code>(fragment.value, texels.take()); };
     walkChunk(coverage, shade, position, fragment);
     span->context->procs.spanletAfterColor(coverage, span);

@@ -38,7 +38,7 @@ void fogPerPixel(GlSpan* span, int32_t position, int32_t fog) {
 
 template <auto fogEntry>
 PIXEL_LOOP void SPANLET fogSpan(uint32_t coverage, GlSpan* span) {
-    Position position;
+    ChunkPosition position;
     Ramp<true> fog(span->fog);
     const auto apply = [&] { fogEntry(span, position.index, fog.value); };
     walkChunk(coverage, apply, position, fog);

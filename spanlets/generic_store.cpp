@@ -1,8 +1,8 @@
 // The generic stores, for states without a specialised one: any blend factors, a partial write mask, 24-bit pixels.
 // They decide for each pixel what the others have had decided at compile time.
 #include "context.h"
+#include "raster/pixel_packing.h"
 #include "spanlets/families.h"
-#include "spanlets/logic_op.h"
 #include "spanlets/store_math.h"
 #include "spanlets/walk.h"
 
@@ -17,7 +17,7 @@ PIXEL_LOOP void SPANLET storeSpanGeneric(uint32_t coverage, GlSpan* span) {
     const GlColorBuffer* buffer = ctx->drawBuffer;
     const bool dither = Format::kDithers && (flags & kRasterDither);
 
-    Position position;
+    ChunkPosition position;
     PixelCursor<Format::kBytes> pixel(span, span->colorAddr);
     DitherCursor<Format::kDithers> dithering(span);
     const auto sourcePixel = [&](uint32_t old) {
@@ -33,7 +33,7 @@ PIXEL_LOOP void SPANLET storeSpanGeneric(uint32_t coverage, GlSpan* span) {
     const auto store = [&] {
         const uint32_t old = flags & (kRasterBlend | kRasterLogicOp | kRasterWriteMask) ? pixel.load() : 0;
         uint32_t result = sourcePixel(old);
-        if (flags & kRasterLogicOp) result = spanletLogicOp(state.logicOp, result, old);
+        if (flags & kRasterLogicOp) result = applyLogicOp(state.logicOp, result, old);
         if (flags & kRasterWriteMask) result = (result & buffer->writeMask) | (old & buffer->keepMask);
         pixel.store(result);
     };

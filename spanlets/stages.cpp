@@ -55,7 +55,7 @@ PIXEL_LOOP void SPANLET __glSpanletAlphaTest(uint32_t coverage, GlSpan* span) {
     const GlContext* ctx = span->context;
     const uint8_t* passes = ctx->frontBuffer.alphaTestTable;
     uint32_t passed = 0;
-    Position position;
+    ChunkPosition position;
     const auto test = [&] {
         if (passes[span->colors[position.index][kAlpha]]) passed |= position.bit();
     };

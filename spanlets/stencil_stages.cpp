@@ -52,7 +52,7 @@ PIXEL_LOOP void SPANLET __glSpanletStencilTest(uint32_t coverage, GlSpan* span) 
     const uint8_t valueMask = state.valueMask, reference = state.reference & valueMask;
 
     uint32_t passed = 0;
-    Position position;
+    ChunkPosition position;
     PixelCursor<1> stencil(span, span->stencilAddr);
     const auto test = [&] {
         if (accepts(function, reference, stencil.load() & valueMask)) passed |= position.bit();

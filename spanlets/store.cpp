@@ -2,8 +2,8 @@
 // common blends, dithered and not, so that no pixel loop tests any state.
 #include <optional>
 
+#include "raster/pixel_packing.h"
 #include "spanlets/families.h"
-#include "spanlets/logic_op.h"
 #include "spanlets/store_math.h"
 #include "spanlets/walk.h"
 
@@ -12,12 +12,12 @@ namespace {
 
 template <class Format, GLenum op, bool dither>
 PIXEL_LOOP void SPANLET storeSpan(uint32_t coverage, GlSpan* span) {
-    Position position;
+    ChunkPosition position;
     PixelCursor<Format::kBytes> pixel(span, span->colorAddr);
     DitherCursor<dither> dithering(span);
     const auto store = [&] {
         const uint32_t source = packEntry<Format>(span, position.index, dither, dithering.word());
-        pixel.store(spanletLogicOp(op, source, pixel.load()));
+        pixel.store(applyLogicOp(op, source, pixel.load()));
     };
     walkChunk(coverage, store, position, pixel, dithering);
 }
@@ -27,7 +27,7 @@ PIXEL_LOOP void SPANLET blendSpan(uint32_t coverage, GlSpan* span) {
     // The other pairs weigh two bytes with factors that add up to at most one.
     constexpr bool kMayOverflow = dither || factors.destination == GL_ONE;
 
-    Position position;
+    ChunkPosition position;
     PixelCursor<Format::kBytes> pixel(span, span->colorAddr);
     DitherCursor<dither> dithering(span);
     const auto blend = [&] {
@@ -35,6 +35,10 @@ PIXEL_LOOP void SPANLET blendSpan(uint32_t coverage, GlSpan* span) {
                                        dithering.word(), kMayOverflow));
     };
     walkChunk(coverage, blend, position, pixel, dithering);
+}
+
+constexpr bool logicOpUsesSource(GLenum op) {
+    return op != GL_CLEAR && op != GL_NOOP && op != GL_INVERT && op != GL_SET;
 }
 
 constexpr std::optional<BlendFactors> specialisedBlend(uint32_t index) {

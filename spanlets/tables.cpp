@@ -1,6 +1,8 @@
 // The shared tables, each computed from its formula at compile time.
 #include "spanlets/tables.h"
 
+#include "raster/pixel_packing.h"
+
 namespace sarne {
 namespace {
 
@@ -13,8 +15,7 @@ constexpr Table tabulate(Formula entry) {
 
 constexpr DitherRows ditherRows(int32_t direction) {
     return tabulate<DitherRows>([=](int32_t i) {
-        constexpr uint32_t kSixteenths[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-        return kSixteenths[i / kDitherRowWords][direction * (i % kDitherRowWords) & 3] << 12;
+        return kDitherMatrix[i / kDitherRowWords][direction * (i % kDitherRowWords) & 3] * 65536 / 16;
     });
 }
 

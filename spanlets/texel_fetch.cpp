@@ -1,6 +1,5 @@
 // The texel fetches: they turn the interpolated coordinates into 16.16 s and t for each covered pixel, choose between
 // the two filters, and queue what the sampler returns in `texelBuffer`.
-#include <array>
 #include <bit>
 
 #include "context.h"
@@ -128,23 +127,33 @@ PIXEL_LOOP void SPANLET fetchTexels(uint32_t coverage, GlSpan* span) {
     }
 }
 
-template <FetchKind fetch>
-constexpr std::array<GlSpanlet, 4> kByTexelKind = {
-    fetchTexels<fetch, kTexelAlpha>,
-    fetchTexels<fetch, kTexelIndex>,
-    fetchTexels<fetch, kTexelRgb>,
-    fetchTexels<fetch, kTexelRgba>,
-};
+constexpr GlSpanlet __glFetchTexelsAffineAlpha = fetchTexels<kFetchAffine, kTexelAlpha>;
+constexpr GlSpanlet __glFetchTexelsAffineIndex = fetchTexels<kFetchAffine, kTexelIndex>;
+constexpr GlSpanlet __glFetchTexelsAffineRgb = fetchTexels<kFetchAffine, kTexelRgb>;
+constexpr GlSpanlet __glFetchTexelsAffineRgba = fetchTexels<kFetchAffine, kTexelRgba>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveAlpha = fetchTexels<kFetchPerspective, kTexelAlpha>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveIndex = fetchTexels<kFetchPerspective, kTexelIndex>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveRgb = fetchTexels<kFetchPerspective, kTexelRgb>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveRgba = fetchTexels<kFetchPerspective, kTexelRgba>;
+constexpr GlSpanlet __glFetchTexelsMinMagAlpha = fetchTexels<kFetchMinMag, kTexelAlpha>;
+constexpr GlSpanlet __glFetchTexelsMinMagIndex = fetchTexels<kFetchMinMag, kTexelIndex>;
+constexpr GlSpanlet __glFetchTexelsMinMagRgb = fetchTexels<kFetchMinMag, kTexelRgb>;
+constexpr GlSpanlet __glFetchTexelsMinMagRgba = fetchTexels<kFetchMinMag, kTexelRgba>;
+constexpr GlSpanlet __glFetchTexelsMipmapAlpha = fetchTexels<kFetchMipmap, kTexelAlpha>;
+constexpr GlSpanlet __glFetchTexelsMipmapIndex = fetchTexels<kFetchMipmap, kTexelIndex>;
+constexpr GlSpanlet __glFetchTexelsMipmapRgb = fetchTexels<kFetchMipmap, kTexelRgb>;
+constexpr GlSpanlet __glFetchTexelsMipmapRgba = fetchTexels<kFetchMipmap, kTexelRgba>;
 
-constexpr std::array<GlSpanlet, 4> __glFetchTexels[] = {
-    kByTexelKind<kFetchAffine>,
-    kByTexelKind<kFetchPerspective>,
-    kByTexelKind<kFetchMinMag>,
-    kByTexelKind<kFetchMipmap>,
+constexpr GlSpanlet kFetches[4][4] = {
+    {__glFetchTexelsAffineAlpha, __glFetchTexelsAffineIndex, __glFetchTexelsAffineRgb, __glFetchTexelsAffineRgba},
+    {__glFetchTexelsPerspectiveAlpha, __glFetchTexelsPerspectiveIndex, __glFetchTexelsPerspectiveRgb,
+     __glFetchTexelsPerspectiveRgba},
+    {__glFetchTexelsMinMagAlpha, __glFetchTexelsMinMagIndex, __glFetchTexelsMinMagRgb, __glFetchTexelsMinMagRgba},
+    {__glFetchTexelsMipmapAlpha, __glFetchTexelsMipmapIndex, __glFetchTexelsMipmapRgb, __glFetchTexelsMipmapRgba},
 };
 
 }  // namespace
 
-GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel) { return __glFetchTexels[fetch][texel]; }
+GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel) { return kFetches[fetch][texel]; }
 
 }  // namespace sarne

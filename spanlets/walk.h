@@ -21,7 +21,7 @@ inline void walkChunk(uint32_t coverage, Visit visit, Cursors&... cursors) {
     }
 }
 
-struct Position {
+struct ChunkPosition {
     int32_t index = 0;
 
     uint32_t bit() const { return kFirstPixelBit >> index; }
