@@ -31,7 +31,7 @@ inline void issuePrimitive(GLenum mode, int count, int coordinates, unsigned att
 // What `commands` put into the feedback buffer, followed by the current attributes that they leave.
 template <class Commands>
 std::vector<GLfloat> traceOf(Commands commands) {
-    std::vector<GLfloat> values(16384);
+    std::vector<GLfloat> values(32768);
     glPushAttrib(GL_CURRENT_BIT | GL_LIGHTING_BIT);
     glFeedbackBuffer(values.size(), GL_4D_COLOR_TEXTURE, values.data());
     glRenderMode(GL_FEEDBACK);

@@ -2,6 +2,7 @@
 // switches yet. CTest asks for one test at a time; this keeps the promise when a program is run by hand.
 #include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,12 @@ extern "C" const char* __asan_default_options() {
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:symbolize=0"; }
 
 namespace {
+
+// ASan takes the top gigabyte for the kernel's, while the emulator hands it out once the lower addresses have been used.
+void reserveTopGigabyte() {
+    constexpr uintptr_t kStart = 0xBFF00000, kEnd = 0xFFFF0000;
+    mmap(reinterpret_cast<void*>(kStart), kEnd - kStart, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+}
 
 bool matchesAny(const std::string& patterns, const std::string& name) {
     std::istringstream stream(patterns);
@@ -63,6 +70,7 @@ bool passesInChild(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    reserveTopGigabyte();
     testing::InitGoogleTest(&argc, argv);
     const std::vector<std::string> names = selectedTests();
     if (names.size() <= 1 || GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
