@@ -8,7 +8,11 @@
 
 // The first two word arguments travel in ECX and EDX and the callee pops the rest. Every procedure slot that
 // generated code fills or calls has this convention.
+#ifdef _WIN32
+#define FASTCALL __fastcall  // as <windows.h> spells it
+#else
 #define FASTCALL __attribute__((fastcall))
+#endif
 #define SPANLET FASTCALL
 
 namespace sarne {
