@@ -75,6 +75,7 @@ void setLightModel(GLenum pname, const T* params) {
     markDirty(ctx, kDirtyLighting);
 }
 
+// Stores one checked parameter and returns the kMaterial bits of what changed.
 template <class T>
 uint32_t applyMaterial(const GlContext* ctx, GlMaterial* material, GLenum pname, const T* values) {
     switch (pname) {
@@ -95,8 +96,11 @@ uint32_t applyMaterial(const GlContext* ctx, GlMaterial* material, GLenum pname,
     }
 }
 
+constexpr auto __glApplyMaterialf = applyMaterial<GLfloat>;
+constexpr auto __glApplyMateriali = applyMaterial<GLint>;
+
 // Allowed inside a primitive, where validation cannot run: the derived terms follow at once.
-template <class T>
+template <auto apply, class T>
 void setMaterial(GLenum face, GLenum pname, const T* params) {
     GlContext* ctx = currentContext();
     const float shininess = pname == GL_SHININESS ? *params : 0;
@@ -104,8 +108,8 @@ void setMaterial(GLenum face, GLenum pname, const T* params) {
 
     beforeMaterialChange(ctx);
     GlLightingAttribs& lighting = ctx->state.lighting;
-    const uint32_t backChanges = face != GL_FRONT ? applyMaterial(ctx, &lighting.back, pname, params) : 0;
-    const uint32_t frontChanges = face != GL_BACK ? applyMaterial(ctx, &lighting.front, pname, params) : 0;
+    const uint32_t backChanges = face != GL_FRONT ? apply(ctx, &lighting.back, pname, params) : 0;
+    const uint32_t frontChanges = face != GL_BACK ? apply(ctx, &lighting.front, pname, params) : 0;
     afterMaterialChange(ctx, frontChanges, backChanges);
 }
 
@@ -156,14 +160,6 @@ GLenum __glCheckMaterialParams(GLenum face, GLenum pname, GLfloat firstValue) {
     return pname == GL_SHININESS && !isWithin(firstValue, kLargestExponent) ? GL_INVALID_VALUE : GL_NO_ERROR;
 }
 
-uint32_t __glApplyMaterialf(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLfloat* values) {
-    return applyMaterial(ctx, material, pname, values);
-}
-
-uint32_t __glApplyMateriali(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLint* values) {
-    return applyMaterial(ctx, material, pname, values);
-}
-
 void GLAPIENTRY glLightfv(GLenum light, GLenum pname, const GLfloat* params) { setLight(light, pname, params); }
 void GLAPIENTRY glLightiv(GLenum light, GLenum pname, const GLint* params) { setLight(light, pname, params); }
 
@@ -186,15 +182,19 @@ void GLAPIENTRY glLightModeli(GLenum pname, GLint param) {
     if (takesOneValue(__glCountLightModeliParams(pname))) setLightModel(pname, &param);
 }
 
-void GLAPIENTRY glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) { setMaterial(face, pname, params); }
-void GLAPIENTRY glMaterialiv(GLenum face, GLenum pname, const GLint* params) { setMaterial(face, pname, params); }
+void GLAPIENTRY glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
+    setMaterial<__glApplyMaterialf>(face, pname, params);
+}
+void GLAPIENTRY glMaterialiv(GLenum face, GLenum pname, const GLint* params) {
+    setMaterial<__glApplyMateriali>(face, pname, params);
+}
 
 void GLAPIENTRY glMaterialf(GLenum face, GLenum pname, GLfloat param) {
-    if (takesOneValue(__glCountMaterialfParams(pname))) setMaterial(face, pname, &param);
+    if (takesOneValue(__glCountMaterialfParams(pname))) glMaterialfv(face, pname, &param);
 }
 
 void GLAPIENTRY glMateriali(GLenum face, GLenum pname, GLint param) {
-    if (takesOneValue(__glCountMaterialiParams(pname))) setMaterial(face, pname, &param);
+    if (takesOneValue(__glCountMaterialiParams(pname))) glMaterialiv(face, pname, &param);
 }
 
 void GLAPIENTRY glColorMaterial(GLenum face, GLenum mode) {

@@ -11,10 +11,6 @@ GlLightParams* findLight(GlContext* ctx, GLenum light);
 // The error that glMaterial would record, or GL_NO_ERROR.
 GLenum __glCheckMaterialParams(GLenum face, GLenum pname, GLfloat firstValue);
 
-// Store one checked parameter and return the kMaterial bits of what changed.
-uint32_t __glApplyMaterialf(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLfloat* values);
-uint32_t __glApplyMateriali(const GlContext* ctx, GlMaterial* material, GLenum pname, const GLint* values);
-
 // What surrounds every change of material, inside or outside a primitive; the changes are kMaterial bits.
 void beforeMaterialChange(GlContext* ctx);
 void afterMaterialChange(GlContext* ctx, uint32_t frontChanges, uint32_t backChanges);
