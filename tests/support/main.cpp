@@ -16,10 +16,13 @@ extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:sy
 
 namespace {
 
-// ASan takes the top gigabyte for the kernel's, while the emulator hands it out once the lower addresses have been used.
-void reserveTopGigabyte() {
-    constexpr uintptr_t kStart = 0xBFF00000, kEnd = 0xFFFF0000;
-    mmap(reinterpret_cast<void*>(kStart), kEnd - kStart, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+// The emulator goes round the whole address space with its mappings. ASan cannot cope with one in the top gigabyte,
+// which it takes for the kernel's, nor with one that ends where its shadow memory begins.
+void reserveAddressesBeyondAsan() {
+    for (const auto& [start, end] : {std::pair{0xBFF00000u, 0xFFFF0000u}, {0x1FFF0000u, 0x20000000u}}) {
+        mmap(reinterpret_cast<void*>(start), end - start, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
+             0);
+    }
 }
 
 bool matchesAny(const std::string& patterns, const std::string& name) {
@@ -70,7 +73,7 @@ bool passesInChild(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    reserveTopGigabyte();
+    reserveAddressesBeyondAsan();
     testing::InitGoogleTest(&argc, argv);
     const std::vector<std::string> names = selectedTests();
     if (names.size() <= 1 || GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
