@@ -41,7 +41,7 @@ uint32_t ask(Ask subCode, uint32_t fallback = 0) {
                                  sizeof reply, reinterpret_cast<char*>(&reply));
     ReleaseDC(nullptr, screen);
     if (result > 0) return reply;
-    std::printf("Illegal escape\n");
+    std::puts("Illegal escape");
     return fallback;
 }
 

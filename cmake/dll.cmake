@@ -1,9 +1,10 @@
 # sarne3d.dll. The toolchain's start-up files and maths library use instructions that the Pentium lacks, and its import
 # libraries name functions that Windows 98 lacks, so the DLL links to neither: cmake/imports lists all it may import.
 add_driver_objects()
-target_compile_definitions(driver PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX __USE_MINGW_ANSI_STDIO=0)
+target_compile_definitions(driver PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_compile_options(driver PRIVATE
-    -O2 -fomit-frame-pointer -mpreferred-stack-boundary=2 -fno-asynchronous-unwind-tables)
+    -O2 -fomit-frame-pointer -mpreferred-stack-boundary=2 -fno-asynchronous-unwind-tables
+    -fno-builtin-sin -fno-builtin-cos) # or a pair of them becomes a call of sincos, which the runtime lacks
 
 file(GLOB definitions CONFIGURE_DEPENDS cmake/imports/*.def)
 foreach(definition ${definitions})

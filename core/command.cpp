@@ -7,10 +7,21 @@
 #include "geometry/cache.h"
 
 namespace sarne {
+namespace {
+
+FILE* standardError() {
+#ifdef _WIN32
+    return &_iob[2];  // the toolchain's `stderr` calls a function that Windows 98's runtime lacks
+#else
+    return stderr;
+#endif
+}
+
+}  // namespace
 
 void __glSetError(GLenum error) {
     if (std::getenv("GLERRORABORT")) {
-        std::fputs("__glSetError(): GLERRORABORT set, aborting.\n", stderr);
+        std::fputs("__glSetError(): GLERRORABORT set, aborting.\n", standardError());
         std::abort();
     }
     GlContext* ctx = currentContext();
