@@ -2,35 +2,13 @@
 // here once, so that drawing tests neither.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <span>
 
-#include "core/color_convert.h"
 #include "core/command.h"
+#include "geometry/array_fetch.h"
 
 namespace sarne {
 namespace {
-
-// ---- Fetchers
-
-// Element addresses follow from the application's stride, and need not be aligned.
-template <ArrayIndex index, class T, int size>
-void fetchElement(GlContext* ctx, const void* element, GlVertex* v) {
-    T components[size];
-    std::memcpy(components, element, sizeof components);
-    GlCoord value = {0, 0, 0, 1};
-    for (int i = 0; i < size; ++i) {
-        value[i] = index == kNormalArray || index == kColorArray ? componentToFloat(components[i])
-                                                                 : static_cast<float>(components[i]);
-    }
-
-    if constexpr (index == kVertexArray) v->obj = value;
-    if constexpr (index == kNormalArray) v->normal = xyz(value);
-    if constexpr (index == kColorArray) __glScaleClampColor(ctx, &v->frontColor, value.data());
-    if constexpr (index == kIndexArray) v->frontColor.r = value.x;
-    if constexpr (index == kTexCoordArray) v->texture = value;
-    if constexpr (index == kEdgeFlagArray) v->flags |= components[0] ? VERTEX_EDGE : 0;
-}
 
 template <class T>
 using Command = void(GLAPIENTRY*)(const T*);

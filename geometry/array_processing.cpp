@@ -5,6 +5,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "geometry/array_fetch.h"
+
 namespace sarne {
 namespace {
 
@@ -103,15 +105,13 @@ constexpr struct {
 };
 
 bool neededArraysArePacked(const GlVertexArrayState& arrays) {
-    const auto isPackedIfNeeded = [&arrays](ArrayIndex index, bool rightSize) {
-        const GlVertexArray& array = arrays.array[index];
+    const auto packedIfNeeded = [&arrays](ArrayIndex index, GlFetchElementProc packedFetcher) {
         if (!(arrays.neededMask & kArrayFields[index])) return true;
-        return (arrays.enabledMask & kArrayFields[index]) && rightSize && array.type == GL_FLOAT &&
-               array.stride == arrays.array[kVertexArray].stride;
+        return arrays.fetchAttrib[index] == packedFetcher &&
+               arrays.array[index].stride == arrays.array[kVertexArray].stride;
     };
-    return isPackedIfNeeded(kVertexArray, arrays.array[kVertexArray].size == 3) &&
-           isPackedIfNeeded(kNormalArray, true) &&
-           isPackedIfNeeded(kTexCoordArray, arrays.array[kTexCoordArray].size == 2);
+    return packedIfNeeded(kVertexArray, __glFetchVertex3f) && packedIfNeeded(kNormalArray, __glFetchNormal3f) &&
+           packedIfNeeded(kTexCoordArray, __glFetchTexCoord2f);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // The vertex cache's entry points. They only store; transforming, clipping and lighting wait for the flush.
 #include "geometry/cache.h"
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "codegen/codegen.h"
 #include "core/command.h"
@@ -111,14 +109,39 @@ constexpr GlProcessVertexProc __glGenCachedVertex2 = generateAndProcess<2>;
 constexpr GlProcessVertexProc __glGenCachedVertex3 = generateAndProcess<3>;
 constexpr GlProcessVertexProc __glGenCachedVertex4 = generateAndProcess<4>;
 
-template <bool rgba, uint32_t... attribs>
-constexpr std::array<GlVertexProc, sizeof...(attribs)> makeCopiers(std::integer_sequence<uint32_t, attribs...>) {
-    return {copyCurrentAttribs<attribs, rgba>...};
-}
+constexpr GlVertexProc __glCacheCopyNormal = copyCurrentAttribs<kAttribNormal, true>;
+constexpr GlVertexProc __glCacheCopyColor = copyCurrentAttribs<kAttribColor, true>;
+constexpr GlVertexProc __glCacheCopyIndex = copyCurrentAttribs<kAttribColor, false>;
+constexpr GlVertexProc __glCacheCopyNormalColor = copyCurrentAttribs<kAttribNormal | kAttribColor, true>;
+constexpr GlVertexProc __glCacheCopyNormalIndex = copyCurrentAttribs<kAttribNormal | kAttribColor, false>;
+constexpr GlVertexProc __glCacheCopyTexCoord = copyCurrentAttribs<kAttribTexCoord, true>;
+constexpr GlVertexProc __glCacheCopyNormalTexCoord = copyCurrentAttribs<kAttribNormal | kAttribTexCoord, true>;
+constexpr GlVertexProc __glCacheCopyColorTexCoord = copyCurrentAttribs<kAttribColor | kAttribTexCoord, true>;
+constexpr GlVertexProc __glCacheCopyIndexTexCoord = copyCurrentAttribs<kAttribColor | kAttribTexCoord, false>;
+constexpr GlVertexProc __glCacheCopyAll = copyCurrentAttribs<kAttribAll, true>;
+constexpr GlVertexProc __glCacheCopyAllIndex = copyCurrentAttribs<kAttribAll, false>;
 
-// By kAttrib bits.
-template <bool rgba>
-constexpr auto kCopiers = makeCopiers<rgba>(std::make_integer_sequence<uint32_t, kAttribAll + 1>());
+// By kAttrib bits; a vertex always needs a normal or a colour.
+constexpr GlVertexProc kRgbaCopiers[kAttribAll + 1] = {
+    nullptr,
+    __glCacheCopyNormal,
+    __glCacheCopyColor,
+    __glCacheCopyNormalColor,
+    __glCacheCopyTexCoord,
+    __glCacheCopyNormalTexCoord,
+    __glCacheCopyColorTexCoord,
+    __glCacheCopyAll,
+};
+constexpr GlVertexProc kIndexCopiers[kAttribAll + 1] = {
+    nullptr,
+    __glCacheCopyNormal,
+    __glCacheCopyIndex,
+    __glCacheCopyNormalIndex,
+    __glCacheCopyTexCoord,
+    __glCacheCopyNormalTexCoord,
+    __glCacheCopyIndexTexCoord,
+    __glCacheCopyAllIndex,
+};
 
 }  // namespace
 
@@ -146,7 +169,7 @@ void __glInstallVertexCacheProcs(GlContext* ctx) {
     cache.processVertex[0] = generate ? __glGenCachedVertex2 : __glProcessArrayVertices;
     cache.processVertex[1] = generate ? __glGenCachedVertex3 : __glProcessArrayVertices;
     cache.processVertex[2] = generate ? __glGenCachedVertex4 : __glProcessArrayVertices;
-    cache.copyAttribs = (ctx->format.rgbaMode ? kCopiers<true> : kCopiers<false>)[neededAttribs(ctx)];
+    cache.copyAttribs = (ctx->format.rgbaMode ? kRgbaCopiers : kIndexCopiers)[neededAttribs(ctx)];
     setUpCullVertexTest(ctx);  // glCullFace reruns the vertex chooser, but not the arrays' validation
 }
 

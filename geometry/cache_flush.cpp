@@ -99,16 +99,35 @@ void carryOver(GlContext* ctx) {
 }
 
 // Draws the `count` vertices at `write`, and leaves `count` at the number carried over.
-void flushCachedPrimitive(GlContext* ctx, CacheFlushMode flush) {
-    const GlVertexCache& cache = ctx->vertexCache;
-    switch (cache.mode) {
-    case GL_LINE_LOOP: drawLineLoopPiece(ctx, flush); break;
-    case GL_POLYGON: drawPolygonPiece(ctx, flush); break;
-    default: renderRun(ctx, cache.mode, 0, cache.count);
+template <GLenum mode>
+void flushCached(GlContext* ctx, CacheFlushMode flush) {
+    if constexpr (mode == GL_LINE_LOOP) {
+        drawLineLoopPiece(ctx, flush);
+    } else if constexpr (mode == GL_POLYGON) {
+        drawPolygonPiece(ctx, flush);
+    } else {
+        renderRun(ctx, mode, 0, ctx->vertexCache.count);
     }
-    if (flush == kFlushPiece && carriedCount(cache.mode) > 0) return carryOver(ctx);
+    if (flush == kFlushPiece && carriedCount(mode) > 0) return carryOver(ctx);
     finishPrimitive(ctx);
 }
+
+constexpr auto __glFlushCachedPoints = flushCached<GL_POINTS>;
+constexpr auto __glFlushCachedLines = flushCached<GL_LINES>;
+constexpr auto __glFlushCachedLineLoop = flushCached<GL_LINE_LOOP>;
+constexpr auto __glFlushCachedLineStrip = flushCached<GL_LINE_STRIP>;
+constexpr auto __glFlushCachedTriangles = flushCached<GL_TRIANGLES>;
+constexpr auto __glFlushCachedTriStrip = flushCached<GL_TRIANGLE_STRIP>;
+constexpr auto __glFlushCachedTriFan = flushCached<GL_TRIANGLE_FAN>;
+constexpr auto __glFlushCachedQuads = flushCached<GL_QUADS>;
+constexpr auto __glFlushCachedQuadStrip = flushCached<GL_QUAD_STRIP>;
+constexpr auto __glFlushCachedPolygon = flushCached<GL_POLYGON>;
+
+constexpr void (*gVertexCacheRenderProcs[kPrimitiveModeCount])(GlContext* ctx, CacheFlushMode flush) = {
+    __glFlushCachedPoints,    __glFlushCachedLines,    __glFlushCachedLineLoop, __glFlushCachedLineStrip,
+    __glFlushCachedTriangles, __glFlushCachedTriStrip, __glFlushCachedTriFan,   __glFlushCachedQuads,
+    __glFlushCachedQuadStrip, __glFlushCachedPolygon,
+};
 
 int largestSize(uint32_t sizeBits) { return sizeBits & cacheSizeBit(4) ? 4 : sizeBits & cacheSizeBit(3) ? 3 : 2; }
 
@@ -126,7 +145,7 @@ void drawBatches(GlContext* ctx, CacheFlushMode flush) {
         cache.count = batch.count;
         cache.colorChanged = batch.colorChanged;
         cache.mode = batch.mode;
-        flushCachedPrimitive(ctx, i == cache.batchCount - 1 ? flush : kFlushAll);
+        gVertexCacheRenderProcs[batch.mode](ctx, i == cache.batchCount - 1 ? flush : kFlushAll);
     }
 }
 

@@ -1,8 +1,5 @@
 // The interpolators that fill a vertex on a clip boundary. There is one for each combination of the attributes that a
 // rasteriser can read, so that none computes more than will be used.
-#include <array>
-#include <utility>
-
 #include "geometry/matrix_math.h"
 #include "geometry/polygon_clip.h"
 #include "geometry/primitives.h"
@@ -48,17 +45,51 @@ void interpolate(GlVertex* result, const GlVertex* a, const GlVertex* b, float t
     result->flags = kVertexClipCodes;
 }
 
-constexpr int interpolatorIndex(ColorKind color, bool fog, TextureKind texture) {
-    return color + kColorKinds * (fog + 2 * texture);
-}
+constexpr auto __glLerpClipFlat = interpolate<kFlat, false, kUntextured>;
+constexpr auto __glLerpClipIndex = interpolate<kIndex, false, kUntextured>;
+constexpr auto __glLerpClipRgba = interpolate<kRgba, false, kUntextured>;
+constexpr auto __glLerpClipIndexTwoSided = interpolate<kIndexTwoSided, false, kUntextured>;
+constexpr auto __glLerpClipRgbaTwoSided = interpolate<kRgbaTwoSided, false, kUntextured>;
+constexpr auto __glLerpClipFlatFog = interpolate<kFlat, true, kUntextured>;
+constexpr auto __glLerpClipIndexFog = interpolate<kIndex, true, kUntextured>;
+constexpr auto __glLerpClipRgbaFog = interpolate<kRgba, true, kUntextured>;
+constexpr auto __glLerpClipIndexTwoSidedFog = interpolate<kIndexTwoSided, true, kUntextured>;
+constexpr auto __glLerpClipRgbaTwoSidedFog = interpolate<kRgbaTwoSided, true, kUntextured>;
+constexpr auto __glLerpClipFlatTex = interpolate<kFlat, false, kTexture>;
+constexpr auto __glLerpClipIndexTex = interpolate<kIndex, false, kTexture>;
+constexpr auto __glLerpClipRgbaTex = interpolate<kRgba, false, kTexture>;
+constexpr auto __glLerpClipIndexTwoSidedTex = interpolate<kIndexTwoSided, false, kTexture>;
+constexpr auto __glLerpClipRgbaTwoSidedTex = interpolate<kRgbaTwoSided, false, kTexture>;
+constexpr auto __glLerpClipFlatFogTex = interpolate<kFlat, true, kTexture>;
+constexpr auto __glLerpClipIndexFogTex = interpolate<kIndex, true, kTexture>;
+constexpr auto __glLerpClipRgbaFogTex = interpolate<kRgba, true, kTexture>;
+constexpr auto __glLerpClipIndexTwoSidedFogTex = interpolate<kIndexTwoSided, true, kTexture>;
+constexpr auto __glLerpClipRgbaTwoSidedFogTex = interpolate<kRgbaTwoSided, true, kTexture>;
+constexpr auto __glLerpClipFlatTexQ = interpolate<kFlat, false, kTextureDivided>;
+constexpr auto __glLerpClipIndexTexQ = interpolate<kIndex, false, kTextureDivided>;
+constexpr auto __glLerpClipRgbaTexQ = interpolate<kRgba, false, kTextureDivided>;
+constexpr auto __glLerpClipIndexTwoSidedTexQ = interpolate<kIndexTwoSided, false, kTextureDivided>;
+constexpr auto __glLerpClipRgbaTwoSidedTexQ = interpolate<kRgbaTwoSided, false, kTextureDivided>;
+constexpr auto __glLerpClipFlatFogTexQ = interpolate<kFlat, true, kTextureDivided>;
+constexpr auto __glLerpClipIndexFogTexQ = interpolate<kIndex, true, kTextureDivided>;
+constexpr auto __glLerpClipRgbaFogTexQ = interpolate<kRgba, true, kTextureDivided>;
+constexpr auto __glLerpClipIndexTwoSidedFogTexQ = interpolate<kIndexTwoSided, true, kTextureDivided>;
+constexpr auto __glLerpClipRgbaTwoSidedFogTexQ = interpolate<kRgbaTwoSided, true, kTextureDivided>;
 
-template <int... i>
-constexpr auto makeInterpolators(std::integer_sequence<int, i...>) {
-    return std::array<GlClipInterpProc, sizeof...(i)>{
-        interpolate<ColorKind(i % kColorKinds), (i / kColorKinds % 2 != 0), TextureKind(i / kColorKinds / 2)>...};
-}
-
-constexpr auto kInterpolators = makeInterpolators(std::make_integer_sequence<int, kColorKinds * 2 * kTextureKinds>());
+// By texture kind, fog and colour kind.
+constexpr GlClipInterpProc kInterpolators[kTextureKinds][2][kColorKinds] = {
+    {{__glLerpClipFlat, __glLerpClipIndex, __glLerpClipRgba, __glLerpClipIndexTwoSided, __glLerpClipRgbaTwoSided},
+     {__glLerpClipFlatFog, __glLerpClipIndexFog, __glLerpClipRgbaFog, __glLerpClipIndexTwoSidedFog,
+      __glLerpClipRgbaTwoSidedFog}},
+    {{__glLerpClipFlatTex, __glLerpClipIndexTex, __glLerpClipRgbaTex, __glLerpClipIndexTwoSidedTex,
+      __glLerpClipRgbaTwoSidedTex},
+     {__glLerpClipFlatFogTex, __glLerpClipIndexFogTex, __glLerpClipRgbaFogTex, __glLerpClipIndexTwoSidedFogTex,
+      __glLerpClipRgbaTwoSidedFogTex}},
+    {{__glLerpClipFlatTexQ, __glLerpClipIndexTexQ, __glLerpClipRgbaTexQ, __glLerpClipIndexTwoSidedTexQ,
+      __glLerpClipRgbaTwoSidedTexQ},
+     {__glLerpClipFlatFogTexQ, __glLerpClipIndexFogTexQ, __glLerpClipRgbaFogTexQ, __glLerpClipIndexTwoSidedFogTexQ,
+      __glLerpClipRgbaTwoSidedFogTexQ}},
+};
 
 ColorKind colorKind(const GlContext* ctx, bool twoSided) {
     if (ctx->state.lighting.shadeModel == GL_FLAT) return kFlat;
@@ -79,8 +110,9 @@ void __glChooseClipInterpolators(GlContext* ctx) {
     const GlRasterFlags flags = ctx->span.rasterFlags;
     const bool fog = (flags & kRasterFragmentFog) || needsFlatFog(flags);
     const bool twoSided = ctx->state.enabled(kEnableLighting) && ctx->state.lighting.twoSide;
-    ctx->procs.clipInterp = kInterpolators[interpolatorIndex(colorKind(ctx, twoSided), fog, textureKind(ctx))];
-    ctx->procs.clipInterpLine = kInterpolators[interpolatorIndex(colorKind(ctx, false), fog, textureKind(ctx))];
+    const GlClipInterpProc* byColor = kInterpolators[textureKind(ctx)][fog];
+    ctx->procs.clipInterp = byColor[colorKind(ctx, twoSided)];
+    ctx->procs.clipInterpLine = byColor[colorKind(ctx, false)];
 }
 
 }  // namespace sarne

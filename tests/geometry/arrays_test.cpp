@@ -1,0 +1,331 @@
+// Client arrays: their formats, their errors, and a locked range that must never be drawn out of date.
+#include <climits>
+#include <cstring>
+
+#include "tests/geometry/stage.h"
+
+namespace sarne::test {
+namespace {
+
+class Arrays : public testing::Test {
+protected:
+    static std::vector<FeedbackVertex> points(const std::vector<GLuint>& indices) {
+        return feedbackVerticesOf([&] { glDrawElements(GL_POINTS, indices.size(), GL_UNSIGNED_INT, indices.data()); });
+    }
+
+    static std::vector<int> numbersOf(const std::vector<FeedbackVertex>& vertices) {
+        std::vector<int> numbers(vertices.size());
+        std::ranges::transform(vertices, numbers.begin(), numberOf);
+        return numbers;
+    }
+
+    // Element 1 through the immediate-mode commands and through the batched way.
+    static std::vector<FeedbackVertex> secondElementBothWays() {
+        return {feedbackVerticesOf([] { glDrawArrays(GL_POINTS, 1, 1); }).at(0), points({1}).at(0)};
+    }
+
+    Stage stage;
+};
+
+// Two tightly packed elements in a block of just their size; the second holds `values`.
+struct TypedArray {
+    template <class T>
+    TypedArray(GLenum type, std::array<T, 4> values, int size) : type(type), bytes(2 * size * sizeof(T)) {
+        std::memcpy(&bytes[size * sizeof(T)], values.data(), size * sizeof(T));
+    }
+    GLenum type;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<TypedArray> numbersOfEveryType(int size) {
+    return {{GL_SHORT, std::array<GLshort, 4>{20, 40, -1, 2}, size},
+            {GL_INT, std::array<GLint, 4>{20, 40, -1, 2}, size},
+            {GL_FLOAT, std::array<GLfloat, 4>{20, 40, -1, 2}, size},
+            {GL_DOUBLE, std::array<GLdouble, 4>{20, 40, -1, 2}, size}};
+}
+
+// 1, 0.2, 0.6 and 0.2, as nearly as each type can say it.
+std::vector<TypedArray> fractionsOfEveryType(int size) {
+    return {{GL_BYTE, std::array<GLbyte, 4>{127, 25, 76, 25}, size},
+            {GL_SHORT, std::array<GLshort, 4>{32767, 6553, 19660, 6553}, size},
+            {GL_INT, std::array<GLint, 4>{INT_MAX, 429496729, 1288490188, 429496729}, size},
+            {GL_FLOAT, std::array<GLfloat, 4>{1, 0.2f, 0.6f, 0.2f}, size},
+            {GL_DOUBLE, std::array<GLdouble, 4>{1, 0.2, 0.6, 0.2}, size},
+            {GL_UNSIGNED_BYTE, std::array<GLubyte, 4>{255, 51, 153, 51}, size},
+            {GL_UNSIGNED_SHORT, std::array<GLushort, 4>{65535, 13107, 39321, 13107}, size},
+            {GL_UNSIGNED_INT, std::array<GLuint, 4>{UINT_MAX, 858993459, 2576980377, 858993459}, size}};
+}
+
+TEST_F(Arrays, ConvertEveryTypeAndSize) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    const Vec4 positions[] = {{20, 40, 0.5f, 1}, {20, 40, 1, 1}, {10, 20, 0.75f, 2}};
+    for (int size = 2; size <= 4; ++size) {
+        for (const TypedArray& array : numbersOfEveryType(size)) {
+            glVertexPointer(size, array.type, 0, array.bytes.data());
+            for (const auto& v : secondElementBothWays()) {
+                EXPECT_TRUE(near(positionOf(v), positions[size - 2], kWindowTolerance)) << array.type;
+            }
+        }
+    }
+    const GLfloat twoPoints[] = {5, 5, 5, 5};
+    glVertexPointer(2, GL_FLOAT, 0, twoPoints);
+
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const Vec4 texCoords[] = {{20, 0, 0, 1}, {20, 40, 0, 1}, {20, 40, -1, 1}, {20, 40, -1, 2}};
+    for (int size = 1; size <= 4; ++size) {
+        for (const TypedArray& array : numbersOfEveryType(size)) {
+            glTexCoordPointer(size, array.type, 0, array.bytes.data());
+            for (const auto& v : secondElementBothWays()) EXPECT_EQ(v.texCoord, texCoords[size - 1]) << array.type;
+        }
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (int size = 3; size <= 4; ++size) {
+        for (const TypedArray& array : fractionsOfEveryType(size)) {
+            glColorPointer(size, array.type, 0, array.bytes.data());
+            for (const auto& v : secondElementBothWays()) {
+                EXPECT_TRUE(near(v.color, {1, 0.2f, 0.6f, size == 4 ? 0.2f : 1}, 1e-5f)) << array.type;
+            }
+        }
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+
+    // A red, a green and a blue light along the axes show the normal as a colour.
+    glEnable(GL_LIGHTING);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, Vec4{}.data());
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, Vec4{1, 1, 1, 1}.data());
+    for (int axis = 0; axis < 3; ++axis) {
+        Vec4 unit{};
+        unit[axis] = 1;
+        glEnable(GL_LIGHT0 + axis);
+        glLightfv(GL_LIGHT0 + axis, GL_POSITION, unit.data());
+        glLightfv(GL_LIGHT0 + axis, GL_DIFFUSE, unit.data());
+    }
+    glEnableClientState(GL_NORMAL_ARRAY);
+    for (const TypedArray& array : fractionsOfEveryType(3)) {
+        if (array.type == GL_UNSIGNED_BYTE) break;
+        glNormalPointer(array.type, 0, array.bytes.data());
+        for (const auto& v : secondElementBothWays())
+            EXPECT_TRUE(near(v.color, {1, 0.2f, 0.6f, 1}, 1e-5f)) << array.type;
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST_F(Arrays, InterleavedFormatsHaveOpenGLsLayouts) {
+    constexpr int kNone = -1;
+    const struct {
+        GLenum format;
+        int texCoordSize, colorSize, vertexSize, colorOffset, normalOffset, vertexOffset, stride;
+    } kLayouts[] = {
+        {GL_V2F, 0, 0, 2, kNone, kNone, 0, 8},        {GL_V3F, 0, 0, 3, kNone, kNone, 0, 12},
+        {GL_C4UB_V2F, 0, 4, 2, 0, kNone, 4, 12},      {GL_C4UB_V3F, 0, 4, 3, 0, kNone, 4, 16},
+        {GL_C3F_V3F, 0, 3, 3, 0, kNone, 12, 24},      {GL_N3F_V3F, 0, 0, 3, kNone, 0, 12, 24},
+        {GL_C4F_N3F_V3F, 0, 4, 3, 0, 16, 28, 40},     {GL_T2F_V3F, 2, 0, 3, kNone, kNone, 8, 20},
+        {GL_T4F_V4F, 4, 0, 4, kNone, kNone, 16, 32},  {GL_T2F_C4UB_V3F, 2, 4, 3, 8, kNone, 12, 24},
+        {GL_T2F_C3F_V3F, 2, 3, 3, 8, kNone, 20, 32},  {GL_T2F_N3F_V3F, 2, 0, 3, kNone, 8, 20, 32},
+        {GL_T2F_C4F_N3F_V3F, 2, 4, 3, 8, 24, 36, 48}, {GL_T4F_C4F_N3F_V4F, 4, 4, 4, 16, 32, 44, 60},
+    };
+    char block[64];
+    const auto offsetOf = [&](GLenum array, GLenum pointerName) {
+        void* pointer;
+        glGetPointerv(pointerName, &pointer);
+        return glIsEnabled(array) ? static_cast<char*>(pointer) - block : kNone;
+    };
+    const auto sizeOf = [](GLenum array, GLenum sizeName) { return glIsEnabled(array) ? getInteger(sizeName) : 0; };
+    for (const auto& layout : kLayouts) {
+        SCOPED_TRACE(layout.format);
+        glEnableClientState(GL_EDGE_FLAG_ARRAY);
+        glEnableClientState(GL_INDEX_ARRAY);
+        glInterleavedArrays(layout.format, 0, block);
+        EXPECT_EQ(sizeOf(GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_SIZE), layout.texCoordSize);
+        EXPECT_EQ(sizeOf(GL_COLOR_ARRAY, GL_COLOR_ARRAY_SIZE), layout.colorSize);
+        EXPECT_EQ(sizeOf(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_SIZE), layout.vertexSize);
+        EXPECT_EQ(offsetOf(GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER), layout.colorOffset);
+        EXPECT_EQ(offsetOf(GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER), layout.normalOffset);
+        EXPECT_EQ(offsetOf(GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER), layout.vertexOffset);
+        EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_STRIDE), layout.stride);
+        EXPECT_FALSE(glIsEnabled(GL_EDGE_FLAG_ARRAY) || glIsEnabled(GL_INDEX_ARRAY));
+    }
+}
+
+// Feedback always takes the general routine, so the routines for each attribute set are compared as pictures.
+TEST_F(Arrays, EveryAttributeSetDrawsAsImmediateModeDoes) {
+    const GLubyte texels[] = {255, 90, 90, 255, 90, 90, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_LIGHT0);
+    const std::vector<Vertex> triangle = {{{5, 5, 0}, {1, 0, 0, 1}, {0, 0, 1}, {0, 0, 0, 1}},
+                                          {{120, 5, 0}, {0, 1, 0, 1}, {0.8f, 0, 0.6f}, {3, 0, 0, 1}},
+                                          {{5, 40, 0}, {1, 1, 1, 1}, {0, 0.6f, -0.8f}, {0, 1, 0, 1}}};
+    const GLubyte indices[] = {0, 1, 2};
+    for (int set = 0; set < 16; ++set) {
+        (set & 1 ? glEnable : glDisable)(GL_LIGHTING);
+        (set & 2 ? glEnable : glDisable)(GL_TEXTURE_2D);
+        (set & 4 ? glEnable : glDisable)(GL_CULL_VERTEX_EXT);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw(Way::Cache, GL_TRIANGLES, triangle);
+        const Image expected = stage.read();
+        EXPECT_GT(colorDistance(expected.window(10, 10), {}), 50);
+
+        glClear(GL_COLOR_BUFFER_BIT);
+        pointArraysAt(triangle.data());
+        glTexCoordPointer(set & 8 ? 2 : 4, GL_FLOAT, sizeof(Vertex), &triangle[0].texCoord);  // two make them packed
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, indices);
+        EXPECT_TRUE(picturesMatch(stage.read(), expected, {.channel = 9, .outliers = 2})) << "set " << set;
+    }
+}
+
+TEST_F(Arrays, RefuseBadArguments) {
+    const std::pair<void (*)(), GLenum> kCalls[] = {
+        {[] { glVertexPointer(1, GL_UNSIGNED_BYTE, 0, nullptr); }, GL_INVALID_VALUE},
+        {[] { glVertexPointer(3, GL_UNSIGNED_BYTE, 0, nullptr); }, GL_INVALID_ENUM},
+        {[] { glVertexPointer(3, GL_FLOAT, -4, nullptr); }, GL_INVALID_VALUE},
+        {[] { glColorPointer(INT_MIN, GL_FLOAT, 0, nullptr); }, GL_INVALID_VALUE},
+        {[] { glColorPointer(4, GL_2_BYTES, 0, nullptr); }, GL_INVALID_ENUM},
+        {[] { glNormalPointer(GL_UNSIGNED_SHORT, 0, nullptr); }, GL_INVALID_ENUM},
+        {[] { glIndexPointer(GL_BYTE, 0, nullptr); }, GL_INVALID_ENUM},
+        {[] { glTexCoordPointer(5, GL_FLOAT, 0, nullptr); }, GL_INVALID_VALUE},
+        {[] { glEdgeFlagPointerEXT(0, -1, nullptr); }, GL_INVALID_VALUE},
+        {[] { glInterleavedArrays(GL_V2F - 1, 0, nullptr); }, GL_INVALID_ENUM},
+        {[] { glDrawArrays(GL_POINTS, -1, 1); }, GL_INVALID_VALUE},
+        {[] { glDrawArrays(GL_POLYGON + 1, 0, 0); }, GL_INVALID_ENUM},
+        {[] { glDrawElements(GL_POINTS, -1, GL_FLOAT, nullptr); }, GL_INVALID_VALUE},
+        {[] { glDrawElements(GL_POINTS, 0, GL_FLOAT, nullptr); }, GL_INVALID_ENUM},
+        {[] { glDrawElements(GL_POINTS, 0, GL_UNSIGNED_BYTE, nullptr); }, GL_NO_ERROR},
+        {[] { glDrawElements(GL_POINTS, (1 << 30) + 1, GL_UNSIGNED_BYTE, ""); }, GL_OUT_OF_MEMORY},
+        {[] { glUnlockArraysEXT(); }, GL_INVALID_OPERATION},
+        {[] { glLockArraysEXT(0, -1); }, GL_INVALID_VALUE},
+        {[] { glLockArraysEXT(0, 1), glLockArraysEXT(0, 1); }, GL_INVALID_OPERATION},
+        {[] { glBegin(GL_POINTS), glDrawArrays(GL_POINTS, 0, 0), glEnd(); }, GL_INVALID_OPERATION},
+        {[] { glVertexPointerEXT(5, GL_FLOAT, 0, 9, nullptr); }, GL_INVALID_VALUE},
+    };
+    int number = 0;
+    for (const auto& [call, error] : kCalls) {
+        call();
+        EXPECT_EQ(glGetError(), error) << "call " << number;
+        ++number;
+    }
+    EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_SIZE), 4);
+    EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_COUNT_EXT), 9);
+}
+
+TEST_F(Arrays, ListsHoldTheElementsAsTheyWereWhenCompiled) {
+    std::vector<Vertex> vertices = circle(6);
+    pointArraysAt(vertices.data());
+    const GLubyte indices[] = {5, 0};
+    glNewList(1, GL_COMPILE);
+    glDrawArrays(GL_POINTS, 1, 2);
+    glDrawElements(GL_POINTS, 2, GL_UNSIGNED_BYTE, indices);
+    glBegin(GL_POINTS);
+    glArrayElementEXT(4);
+    glEnd();
+    glEndList();
+    std::ranges::fill(vertices, Vertex{});
+    EXPECT_EQ(numbersOf(feedbackVerticesOf([] { glCallList(1); })), (std::vector{1, 2, 5, 0, 4}));
+}
+
+TEST_F(Arrays, OneWithoutAPointerIsPassedOver) {
+    const Vec3 position = {10, 20, 0};
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    EXPECT_TRUE(points({0}).empty());
+    glVertexPointer(3, GL_FLOAT, 0, &position);
+    glColor3f(0, 1, 0);
+    EXPECT_TRUE(near(points({0}).at(0).color, {0, 1, 0, 1}, 1e-5f));
+}
+
+TEST_F(Arrays, AnyLockedRangeDrawsTheRightElements) {
+    const std::vector<Vertex> vertices = circle(3000);
+    pointArraysAt(vertices.data());
+    const std::pair<int, int> kRanges[] = {{2990, 10}, {5, 0}, {0, 3}, {0, INT_MAX}, {INT_MAX, 1}, {0, 3000}};
+    for (const auto& [first, count] : kRanges) {
+        glLockArraysEXT(first, count);
+        const auto drawn = feedbackVerticesOf([] {
+            for (const auto& indices : {std::vector<GLuint>{2995, 2991}, {2999, 0}, {2990, 2995}}) {
+                glDrawElements(GL_POINTS, 2, GL_UNSIGNED_INT, indices.data());
+            }
+        });
+        EXPECT_EQ(numbersOf(drawn), (std::vector{2995, 2991, 2999, 0, 2990, 2995})) << first << ", " << count;
+        glUnlockArraysEXT();
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST_F(Arrays, BufferGrowsForALockedRangeIfItCan) {
+    const std::vector<Vertex> vertices = circle(2000);
+    pointArraysAt(vertices.data());
+    points({0});
+    const size_t before = host::heapUsage().bytes;
+    glLockArraysEXT(0, 2000);
+    host::failAllocation(0, host::kAlways);
+    EXPECT_EQ(numbersOf(points({1999})), std::vector{1999});
+    host::clearFaults();
+    EXPECT_EQ(numbersOf(points({1999})), std::vector{1999});
+    EXPECT_EQ(host::heapUsage().bytes - before, 481024u - 218880u);
+}
+
+// In render mode, where generated routines may hold the old state too.
+TEST_F(Arrays, LockedRangeIsProcessedOnceAndAgainAfterEachChange) {
+    std::vector<Vertex> square = {{{0, 0, 0}}, {{20, 0, 0}}, {{20, 20, 0}}, {{0, 20, 0}}};
+    pointArraysAt(square.data());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glLockArraysEXT(0, 4);
+    const auto colorAt = [&](int x, int y) {
+        const GLuint indices[] = {0, 1, 2, 3};
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawElements(GL_QUADS, 4, GL_UNSIGNED_INT, indices);
+        const Rgba color = stage.read().window(x, y);
+        return color.r << 16 | color.g << 8 | color.b;
+    };
+    EXPECT_EQ(colorAt(15, 15), 0xFFFFFF);
+    square[2].position = {10, 10, 0};
+    EXPECT_EQ(colorAt(15, 15), 0xFFFFFF) << "the range was read again";
+    square[2].position = {20, 20, 0};
+
+    glColor3f(1, 0, 0);
+    EXPECT_EQ(colorAt(15, 15), 0xFF0000);
+    glMatrixMode(GL_PROJECTION);
+    glTranslatef(50, 0, 0);
+    EXPECT_EQ(colorAt(65, 15), 0xFF0000);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glRotatef(90, 0, 0, 1);
+    EXPECT_EQ(colorAt(35, 15), 0xFF0000);
+    glPopMatrix();
+    EXPECT_EQ(colorAt(65, 15), 0xFF0000);
+
+    glRecti(0, 50, 5, 55);  // the vertex cache writes over the range
+    EXPECT_EQ(colorAt(65, 15), 0xFF0000);
+    glEnable(GL_LIGHTING);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, Vec4{}.data());
+    EXPECT_EQ(colorAt(65, 15), 0);
+    glMaterialfv(GL_FRONT, GL_EMISSION, Vec4{0, 1, 0, 1}.data());
+    EXPECT_EQ(colorAt(65, 15), 0x00FF00);
+
+    glTranslatef(0.5f, 0.5f, 0);
+    EXPECT_EQ(colorAt(65, 15), 0x00FF00);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    EXPECT_EQ(colorAt(65, 15), 0);
+    EXPECT_EQ(colorAt(65, 20), 0x00FF00);
+}
+
+TEST_F(Arrays, LockedRangeFollowsTheTextureMatrixAndKeepsItsEdgeFlags) {
+    std::vector<Vertex> vertices = circle(3);
+    vertices[0].edge = GL_FALSE;
+    pointArraysAt(vertices.data());
+    glLockArraysEXT(0, 3);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glMatrixMode(GL_TEXTURE);
+    const auto drawn = feedbackVerticesOf([] {
+        const GLuint indices[] = {0, 1, 2};
+        glDrawElements(GL_TRIANGLE_FAN, 3, GL_UNSIGNED_INT, indices);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, indices);
+        glTranslatef(10, 0, 0);
+        glDrawElements(GL_POINTS, 2, GL_UNSIGNED_INT, indices);
+    });
+    EXPECT_EQ(numbersOf(drawn), (std::vector{0, 1, 1, 2, 2, 0, 1, 2, 2, 0, 10, 11}));
+}
+
+}  // namespace
+}  // namespace sarne::test

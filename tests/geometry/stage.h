@@ -1,0 +1,135 @@
+// What the geometry tests share: a window whose object coordinates are pixels, and the ways to hand vertices over.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "tests/support/feedback.h"
+#include "tests/support/gl_window.h"
+
+namespace sarne::test {
+
+using Vec3 = std::array<float, 3>;
+using Vec4 = std::array<float, 4>;
+
+// Window coordinates come in steps of 2^-11.
+constexpr float kWindowTolerance = 1.0f / 1024;
+
+struct Stage : GlWindow {
+    explicit Stage(WindowConfig config = {}) : GlWindow((config.width = config.height = 100, config)) {
+        usePixelCoordinates();
+    }
+};
+
+inline testing::AssertionResult near(const Vec4& actual, const Vec4& expected, float tolerance) {
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(actual[i] - expected[i]) <= tolerance) continue;
+        return testing::AssertionFailure()
+               << testing::PrintToString(actual) << " is not " << testing::PrintToString(expected);
+    }
+    return testing::AssertionSuccess();
+}
+
+inline Vec4 positionOf(const FeedbackVertex& v) { return {v.x, v.y, v.z, v.w}; }
+
+struct Vertex {
+    Vec3 position;
+    Vec4 color = {1, 1, 1, 1};
+    Vec3 normal = {0, 0, 1};
+    Vec4 texCoord = {0, 0, 0, 1};
+    GLboolean edge = GL_TRUE;
+};
+
+// Assembly needs its switch set before the window is made; see `Stage stage = stageFor(way)`.
+enum class Way { Cache, Assembly, DrawArrays, Elements, LockedElements };
+
+inline const auto kEveryWay =
+    testing::Values(Way::Cache, Way::Assembly, Way::DrawArrays, Way::Elements, Way::LockedElements);
+
+inline std::string wayName(const testing::TestParamInfo<Way>& info) {
+    constexpr const char* kNames[] = {"Cache", "Assembly", "DrawArrays", "Elements", "LockedElements"};
+    return kNames[static_cast<int>(info.param)];
+}
+
+inline Stage stageFor(Way way) {
+    setenv("__GL_VCACHE", way == Way::Assembly ? "0" : "1", true);
+    return Stage();
+}
+
+inline void pointArraysAt(const Vertex* vertices) {
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &vertices->position);
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), &vertices->color);
+    glNormalPointer(GL_FLOAT, sizeof(Vertex), &vertices->normal);
+    glTexCoordPointer(4, GL_FLOAT, sizeof(Vertex), &vertices->texCoord);
+    glEdgeFlagPointer(sizeof(Vertex), &vertices->edge);
+    for (GLenum array :
+         {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY}) {
+        glEnableClientState(array);
+    }
+}
+
+inline void issue(const Vertex& v) {
+    glColor4fv(v.color.data());
+    glNormal3fv(v.normal.data());
+    glTexCoord4fv(v.texCoord.data());
+    glEdgeFlag(v.edge);
+    glVertex3fv(v.position.data());
+}
+
+inline void draw(Way way, GLenum mode, const std::vector<Vertex>& vertices) {
+    const int count = vertices.size();
+    if (way == Way::Cache || way == Way::Assembly) {
+        glBegin(mode);
+        for (const Vertex& v : vertices) issue(v);
+        return glEnd();
+    }
+    if (way == Way::DrawArrays) {
+        pointArraysAt(vertices.data());
+        return glDrawArrays(mode, 0, count);
+    }
+
+    // Stored backwards and after a gap, so that element, position and slot all differ.
+    constexpr int kGap = 7;
+    std::vector<Vertex> stored(kGap);
+    stored.insert(stored.end(), vertices.rbegin(), vertices.rend());
+    std::vector<GLushort> indices(count);
+    std::iota(indices.rbegin(), indices.rend(), kGap);
+    pointArraysAt(stored.data());
+    if (way == Way::LockedElements) glLockArraysEXT(kGap, count);
+    glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices.data());
+    if (way == Way::LockedElements) glUnlockArraysEXT();
+}
+
+// Counter-clockwise around the middle of the stage. Each carries its number as s and, over 512, as red.
+inline std::vector<Vertex> circle(int count, float radius = 45) {
+    std::vector<Vertex> vertices;
+    for (int i = 0; i < count; ++i) {
+        const float angle = 2 * M_PI * i / count;
+        vertices.push_back({.position = {50 + radius * std::cos(angle), 50 + radius * std::sin(angle), 0},
+                            .color = {i / 512.0f, 0, 0, 1},
+                            .texCoord = {static_cast<float>(i), 0, 0, 1}});
+    }
+    return vertices;
+}
+
+inline int numberOf(const FeedbackVertex& v) { return std::lround(v.texCoord[0]); }
+
+inline void enableWhiteTexture() {
+    const GLubyte white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glEnable(GL_TEXTURE_2D);
+}
+
+// What feedback reports for a single point.
+inline FeedbackVertex pointAt(const Vec4& position) {
+    const auto vertices = feedbackVerticesOf([&] {
+        glBegin(GL_POINTS);
+        glVertex4fv(position.data());
+        glEnd();
+    });
+    return vertices.at(0);
+}
+
+}  // namespace sarne::test
