@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "host/chip/display_driver.h"
@@ -43,7 +44,30 @@ uint32_t blockOffset(const volatile void* address) {
     return place - kBlockOffset;
 }
 
+// A signal frame holds the x87 state twice, as FSAVE and as FXSAVE write it. The emulator makes the second image after
+// FSAVE has reset the unit, yet restores from that one, so the driver would lose its operands and its rounding mode at
+// every register access. Where the two agree already, this changes nothing.
+void keepFpuState(void* context) {
+    struct FxsaveImage {
+        uint16_t control, status;
+        uint8_t validRegisters;
+        uint8_t unused[27];
+        uint8_t stack[8][16];
+    };
+    constexpr uint32_t kEmptyTag = 3;
+    _libc_fpstate* fsave = static_cast<ucontext_t*>(context)->uc_mcontext.fpregs;
+    FxsaveImage& fxsave = *reinterpret_cast<FxsaveImage*>(fsave + 1);
+    fxsave.control = fsave->cw;
+    fxsave.status = fsave->sw;
+    fxsave.validRegisters = 0;
+    for (int i = 0; i < 8; ++i) {
+        if ((fsave->tag >> 2 * i & 3) != kEmptyTag) fxsave.validRegisters |= 1 << i;
+        std::memcpy(fxsave.stack[i], &fsave->_st[i], sizeof fsave->_st[i]);
+    }
+}
+
 void onFault(int, siginfo_t* info, void* context) {
+    keepFpuState(context);
     greg_t* registers = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
     if (!inWindow(info->si_addr)) misuse("access to %p at instruction %#x", info->si_addr, registers[REG_EIP]);
     gStepMutex.lock();
@@ -55,6 +79,7 @@ void onFault(int, siginfo_t* info, void* context) {
 }
 
 void onStepDone(int, siginfo_t*, void* context) {
+    keepFpuState(context);
     static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~kTrapFlag;
     mprotect(gWindow, kWindowBytes, PROT_NONE);
     if (gStepWrites) writeEngine(gStepOffset, cell(gStepOffset));
