@@ -1,8 +1,6 @@
 // Drawables in the formats that only the test device offers: other pixel sizes, and memory bitmaps.
 #include "tests/support/test_device.h"
 
-#include "device.h"
-
 namespace sarne::test {
 namespace {
 
