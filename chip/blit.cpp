@@ -22,7 +22,7 @@ uint32_t replicate(uint32_t value, int32_t bytesPerPixel) {
 
 void sendDestination(GlHwRegisters* regs, const GlBuffer* buffer) {
     writeRegister(regs, reg::kDestSurface,
-                  reg::surface::destination(buffer->videoPitch, buffer->videoOffset, buffer->bytesPerPixel));
+                  reg::surface::destination(buffer->video.pitch, buffer->video.offset, buffer->video.bytesPerPixel));
 }
 
 void sendRect(GlHwRegisters* regs, uint32_t first, uint32_t last, const GlRect& rect) {
@@ -30,25 +30,23 @@ void sendRect(GlHwRegisters* regs, uint32_t first, uint32_t last, const GlRect& 
     writeRegister(regs, last, reg::corner(rect.right - 1, rect.bottom - 1));
 }
 
-void sendFill(GlHwRegisters* regs, const GlBuffer* buffer, const GlRect& rect,
-              uint32_t value) {
+void sendFill(GlHwRegisters* regs, const GlBuffer* buffer, const GlRect& rect, uint32_t value) {
     writeRegister(regs, reg::kBlendAlpha, reg::blend::kWriteAlpha);
     sendDestination(regs, buffer);
-    writeRegister(regs, reg::kColor, replicate(value, buffer->bytesPerPixel));
+    writeRegister(regs, reg::kColor, replicate(value, buffer->video.bytesPerPixel));
     writeRegister(regs, reg::kDrawMode, reg::mode::kFill);
     sendRect(regs, reg::kDestFirst, reg::kDestLast, rect);
 }
 
 }  // namespace
 
-void __hwBlit(const GlBuffer* destination, const GlBuffer* source, const GlRect& to,
-              const GlRect& from) {
+void __hwBlit(const GlBuffer* destination, const GlBuffer* source, const GlRect& to, const GlRect& from) {
     GlHwContext& hw = callersEngine();
     if (!usable(hw)) return;
     setBusyByte(hw, true);
     if (chargeBudget(hw, kBlitCost)) {
         sendDestination(hw.regs, destination);
-        writeRegister(hw.regs, reg::kSourceSurface, reg::surface::source(source->videoPitch, source->videoOffset));
+        writeRegister(hw.regs, reg::kSourceSurface, reg::surface::source(source->video.pitch, source->video.offset));
         writeRegister(hw.regs, reg::kDrawMode, reg::mode::kBlit);
         sendRect(hw.regs, reg::kSourceFirst, reg::kSourceLast, from);
         sendRect(hw.regs, reg::kDestFirst, reg::kDestLast, to);
@@ -66,8 +64,8 @@ void __hwFill(const GlBuffer* buffer, const GlRect& rect, uint32_t value) {
 }
 
 // An idle engine has room for both, so nothing is charged.
-void __hwFill2(const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA,
-               const GlBuffer* bufferB, const GlRect& rectB, uint32_t valueB) {
+void __hwFill2(const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA, const GlBuffer* bufferB,
+               const GlRect& rectB, uint32_t valueB) {
     GlHwContext& hw = callersEngine();
     if (!usable(hw) || !waitIdle(hw)) return;
     ScopedWin16Lock lock;

@@ -47,12 +47,12 @@ void sendSurfaces(GlContext* ctx) {
     hw.scissorOrigin = {color->xOffset, color->yOffset};
     hw.vertexOrigin = {color->xOffset - kWindowBias, color->yOffset - kWindowBias};
     writeRegister(hw.regs, reg::kDestSurface,
-                  reg::surface::destination(color->videoPitch, color->videoOffset, color->bytesPerPixel));
+                  reg::surface::destination(color->video.pitch, color->video.offset, color->video.bytesPerPixel));
     if (!(ctx->span.rasterFlags & kRasterDepthTest)) return;
 
     const GlBuffer* depth = &ctx->drawable->depth;
     writeRegister(hw.regs, reg::kDepthSurface,
-                  reg::surface::depth(depth->videoPitch, depth->videoOffset, depth->bytesPerPixel));
+                  reg::surface::depth(depth->video.pitch, depth->video.offset, depth->video.bytesPerPixel));
     const bool writesLate = (hw.packetValue & reg::mode::kAlphaTest) && !(hw.depthModeWord & reg::depth::kNoWrite);
     writeRegister(hw.regs, reg::kDepthMode, hw.depthModeWord | (writesLate ? reg::depth::kWriteAfterAlphaTest : 0));
 }

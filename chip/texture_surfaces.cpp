@@ -35,7 +35,7 @@ bool __hwCreateTextureSurface(GlContext* ctx, GlHwTextureManager* manager, GlHwT
     description.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
     description.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_VIDEOMEMORY | DDSCAPS_LOCALVIDMEM;
     description.dwWidth = width;
-    description.dwHeight = (bytes + kSurfaceSlack) / (width * front.bytesPerPixel) + 1;
+    description.dwHeight = (bytes + kSurfaceSlack) / (width * front.video.bytesPerPixel) + 1;
 
     IDirectDrawSurface* surface = nullptr;
     const HRESULT result = manager->directDraw2 ? manager->directDraw2->CreateSurface(&description, &surface, nullptr)

@@ -49,7 +49,7 @@ bool engineCanDraw(const GlContext* ctx) {
 // The texture has its say afterwards.
 uint8_t spansForState(const GlContext* ctx) {
     // After a change to an 8-bit display mode the fast path's routines would be those of the wrong pixel size.
-    if (ctx->drawable->front.bytesPerPixel == 1 && ctx->hw.colorBits > 8) return kSpansGeneric;
+    if (ctx->drawable->front.video.bytesPerPixel == 1 && ctx->hw.colorBits > 8) return kSpansGeneric;
     return engineCanDraw(ctx) ? kSpansHardware : kSpansSoftware;
 }
 
@@ -96,17 +96,17 @@ void computeVertexWords(GlHwContext& hw, GlRasterFlags flags) {
 
 uint32_t blendFactorCode(GLenum factor) {
     switch (factor) {
-        case GL_ONE: return reg::blend::kOne;
-        case GL_SRC_COLOR: return reg::blend::kSrcColor;
-        case GL_ONE_MINUS_SRC_COLOR: return reg::blend::kOneMinusSrcColor;
-        case GL_SRC_ALPHA: return reg::blend::kSrcAlpha;
-        case GL_ONE_MINUS_SRC_ALPHA: return reg::blend::kOneMinusSrcAlpha;
-        case GL_DST_ALPHA: return reg::blend::kDstAlpha;
-        case GL_ONE_MINUS_DST_ALPHA: return reg::blend::kOneMinusDstAlpha;
-        case GL_DST_COLOR: return reg::blend::kDstColor;
-        case GL_ONE_MINUS_DST_COLOR: return reg::blend::kOneMinusDstColor;
-        case GL_SRC_ALPHA_SATURATE: return reg::blend::kSrcAlphaSaturate;
-        default: return reg::blend::kZero;
+    case GL_ONE: return reg::blend::kOne;
+    case GL_SRC_COLOR: return reg::blend::kSrcColor;
+    case GL_ONE_MINUS_SRC_COLOR: return reg::blend::kOneMinusSrcColor;
+    case GL_SRC_ALPHA: return reg::blend::kSrcAlpha;
+    case GL_ONE_MINUS_SRC_ALPHA: return reg::blend::kOneMinusSrcAlpha;
+    case GL_DST_ALPHA: return reg::blend::kDstAlpha;
+    case GL_ONE_MINUS_DST_ALPHA: return reg::blend::kOneMinusDstAlpha;
+    case GL_DST_COLOR: return reg::blend::kDstColor;
+    case GL_ONE_MINUS_DST_COLOR: return reg::blend::kOneMinusDstColor;
+    case GL_SRC_ALPHA_SATURATE: return reg::blend::kSrcAlphaSaturate;
+    default: return reg::blend::kZero;
     }
 }
 

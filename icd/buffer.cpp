@@ -16,7 +16,10 @@ alignas(16) uint64_t gScratchRow[kMaxDrawableSize + kSparePixels];
 void initBuffer(GlBuffer* buffer, const GlDrawableBuffers* buffers, int32_t bitsPerPixel, const BufferKind& kind) {
     // The depth tests know elements of 16 and of 32 bits, whatever GLFORCEZBITS asks for.
     const int32_t depthBytes = bitsPerPixel <= 16 ? 2 : 4;
-    setPixelSize(buffer, bitsPerPixel, buffer == &buffers->depth ? depthBytes : bytesForBits(bitsPerPixel));
+    const int32_t bytes = buffer == &buffers->depth ? depthBytes : bytesForBits(bitsPerPixel);
+    buffer->bitsPerPixel = bitsPerPixel;
+    buffer->bytesPerPixel = buffer->video.bytesPerPixel = bytes;
+    buffer->bytesPerPixelShift = std::bit_width(static_cast<uint32_t>(bytes)) - 1;
     buffer->width = buffer->height = buffer->size = 0;
     buffer->storage = nullptr;
     buffer->inVideoMemory = false;
@@ -26,12 +29,6 @@ void initBuffer(GlBuffer* buffer, const GlDrawableBuffers* buffers, int32_t bits
     buffer->unlock = kind.unlock;
     buffer->clear = kind.clear;
     buffer->free = kind.free;
-}
-
-void setPixelSize(GlBuffer* buffer, int32_t bitsPerPixel, int32_t bytesPerPixel) {
-    buffer->bitsPerPixel = bitsPerPixel;
-    buffer->bytesPerPixel = bytesPerPixel;
-    buffer->bytesPerPixelShift = std::bit_width(static_cast<uint32_t>(bytesPerPixel)) - 1;
 }
 
 void pointBufferAt(GlBuffer* buffer, void* base, int32_t pitchBytes) {

@@ -36,7 +36,6 @@ struct BufferKind {
 // Makes the buffer one of that kind, as yet without storage. What attached buffer objects keep in it stays.
 void initBuffer(GlBuffer* buffer, const GlDrawableBuffers* buffers, int32_t bitsPerPixel, const BufferKind& kind);
 
-void setPixelSize(GlBuffer* buffer, int32_t bitsPerPixel, int32_t bytesPerPixel);
 inline int32_t bytesForBits(int32_t bits) { return (bits - 1) / 8 + 1; }
 
 void pointBufferAt(GlBuffer* buffer, void* base, int32_t pitchBytes);

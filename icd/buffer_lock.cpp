@@ -2,12 +2,14 @@
 // its window.
 #include "icd/buffer_lock.h"
 
+#include "chip/engine.h"
 #include "chip/make_current.h"
 #include "icd/binding.h"
 #include "icd/buffer.h"
 #include "icd/context_handle.h"
 #include "icd/drawables.h"
 #include "icd/locks.h"
+#include "icd/surfaces.h"
 #include "icd/window_geometry.h"
 
 namespace sarne {
@@ -30,8 +32,10 @@ void catchUp(GlDrawableBuffers* buffers, GlContext* ctx) {
     GlDrawable* drawable = buffers->self;
     GlContextHandle* handle = ctx->allocators.handle;
     if (handle->flags & kHandleBusy) return;
-    const bool stale = drawable->resizeDue || (!buffers->fullScreen && windowHasMoved(drawable));
-    if (stale && (drawable->window || buffers->formatInfo->memoryDrawable)) __wglRevalidateDrawable(drawable);
+
+    // No message announces lost surfaces. Finding out now lets this very command draw into their successors.
+    if (drawable->window && !__hwIsBusy()) __wglDDrawRestoreSurface(&buffers->front, buffers);
+    if (drawable->resizeDue || (!buffers->fullScreen && windowHasMoved(drawable))) __wglRevalidateDrawable(drawable);
 
     if (handle->flags) {
         if (takeFlag(handle, kHandleDrawableChanged)) ctx->ops.validateDrawable(ctx);
@@ -54,16 +58,6 @@ void forBuffers(GlDrawableBuffers* buffers, uint32_t mask) {
     }
 }
 
-void lockSurfaces(GlDrawableBuffers* buffers, GlContext* ctx, uint32_t mask) {
-    forBuffers<&GlBuffer::lock>(buffers, mask);
-    if (!(ctx->allocators.handle->flags & kHandleDisplayChanged)) return;
-
-    // Only a lock finds out that the surfaces were lost. Start over, with buffers and procedures that fit the display.
-    forBuffers<&GlBuffer::unlock>(buffers, mask);
-    catchUp(buffers, ctx);
-    forBuffers<&GlBuffer::lock>(buffers, mask);
-}
-
 uint32_t drawBufferBit(const GlContext* ctx) {
     return ctx->drawBuffer == &ctx->backBuffer ? kBufferBack : kBufferFront;
 }
@@ -83,7 +77,7 @@ void __wglLockBuffersByMask(GlContext* ctx, uint32_t mask) {
     const GlBufferAccess& access = ctx->bufferAccess;
     buffers->validateAndLock(buffers, ctx);
     if (access.enterHwLock(ctx)) return;
-    lockSurfaces(buffers, ctx, mask);
+    forBuffers<&GlBuffer::lock>(buffers, mask);
     if (access.beginHardware) access.beginHardware(ctx);
 }
 

@@ -41,7 +41,7 @@ bool fallBack(GlBuffer* buffer, int32_t x, int32_t y, int32_t width, int32_t hei
               uint32_t bit) {
     buffers->front.inVideoMemory = false;  // the window stays on the software road from now on
     buffer->free(buffer, buffers);
-    buffer->fallbackInit(buffer, buffers, isDepth(buffer, buffers) ? buffer->bitsPerPixel : buffers->formatInfo->colorBits);
+    buffer->fallbackInit(buffer, buffers, buffer->bitsPerPixel);
     const auto updateMemory = std::exchange(buffer->update, __wglRetrySurfaceBuffer);
     return updateMemory(buffer, x, y, width, height, buffers, bit) != kUpdateFailed;
 }
@@ -54,7 +54,7 @@ GlUpdateResult updateSurface(GlBuffer* buffer, int32_t x, int32_t y, int32_t wid
     buffer->width = roundUp(width, kWidthUnit);
     buffer->height = height;
     placeInAlignedBox(buffer, buffers);
-    const HRESULT created = createOffscreenSurface(buffer, buffers, buffers->front.bytesPerPixel);
+    const HRESULT created = createOffscreenSurface(buffer, buffers);
     if (created == DD_OK) return kUpdateDone;
     if (fallBack(buffer, x, y, buffer->width, height, buffers, bit)) return kUpdateFellBack;
     __wglLogDDrawError(fallbackStep, created);
@@ -86,7 +86,7 @@ bool learnAddress(GlBuffer* buffer, GlDrawableBuffers* buffers) {
         }
         void* address = lockStateOf(buffer)->address = description.lpSurface;
         pointSurfaceAt(buffer, buffers, isDepth(buffer, buffers) ? alignUp(address, kAddressUnit) : address,
-                      buffer->width * buffer->bytesPerPixel);
+                       buffer->width * buffer->video.bytesPerPixel);
         buffers->lost = !succeeds("DDraw: Lock(2)", surfaceOf(buffer)->Unlock(address));
         return true;
     }
@@ -140,12 +140,13 @@ constexpr BufferKind kDepthSurface{__wglUpdateDepthSurface, __wglLockDepthSurfac
 
 }  // namespace
 
-HRESULT createOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers, int32_t displayBytesPerPixel) {
+HRESULT createOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers) {
     // Every off-screen surface has the display's pixel format. A back buffer adopts it; a depth buffer takes as many
     // of those pixels as hold its row.
     const bool depth = isDepth(buffer, buffers);
-    if (!depth) setPixelSize(buffer, buffers->front.bitsPerPixel, displayBytesPerPixel);
-    const int32_t rowBytes = buffer->width * buffer->bytesPerPixel;
+    const int32_t displayBytesPerPixel = buffers->front.video.bytesPerPixel;
+    if (!depth) buffer->video.bytesPerPixel = displayBytesPerPixel;
+    const int32_t rowBytes = buffer->width * buffer->video.bytesPerPixel;
     const bool wantsVideoMemory = gDevice->flags & (depth ? kBufferDepth : kBufferBack);
 
     DDSURFACEDESC description = emptySurfaceDescription();

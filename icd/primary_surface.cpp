@@ -65,7 +65,7 @@ bool lockWindowArea(GlBuffer* buffer, GlDrawableBuffers* buffers) {
         }
         lockStateOf(buffer)->address = description.lpSurface;
         const uintptr_t skipped = (shown.top - buffers->originY) * description.lPitch +
-                                  (shown.left - buffers->originX) * buffer->bytesPerPixel;
+                                  (shown.left - buffers->originX) * buffer->video.bytesPerPixel;
         const uintptr_t base = reinterpret_cast<uintptr_t>(description.lpSurface) - skipped;
         pointSurfaceAt(buffer, buffers, reinterpret_cast<void*>(base), description.lPitch);
         return true;
@@ -122,10 +122,9 @@ constexpr BufferKind kPrimary{__wglUpdatePrimary, __wglLockPrimary, __wglUnlockP
 }  // namespace
 
 void adoptDisplayMode(GlBuffer* front, const DDSURFACEDESC& mode) {
-    const int32_t bits = mode.ddpfPixelFormat.dwRGBBitCount;
     front->width = mode.dwWidth;
     front->height = mode.dwHeight;
-    setPixelSize(front, bits, bytesForBits(bits));
+    front->video.bytesPerPixel = bytesForBits(mode.ddpfPixelFormat.dwRGBBitCount);
     front->clear = engineKnowsPixelSize(front) ? __wglClearPrimary : nullptr;
     if (!engineKnowsPixelSize(front)) front->inVideoMemory = false;
 }

@@ -44,10 +44,9 @@ void replacePrimary(GlDrawableBuffers* own) {
 
 void adoptPrimary(GlDrawableBuffers* buffers, const DDSURFACEDESC& mode) {
     GlBuffer* front = &buffers->front;
-    const int32_t oldPixelSize = front->bytesPerPixel;
     buffers->videoBase = static_cast<uint8_t*>(mode.lpSurface);
     adoptDisplayMode(front, mode);
-    if (front->bytesPerPixel != oldPixelSize) alignForEngine(buffers, front->bytesPerPixel);
+    alignForEngine(buffers, front->video.bytesPerPixel);
     buffers->self->resizeDue = true;  // the other buffers follow the screen's size and depth
     flagBoundHandles(buffers->self, kHandleDisplayChanged);
 }
@@ -77,8 +76,8 @@ void replaceOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers) {
     DDSURFACEDESC mode = emptySurfaceDescription();
     if (succeeds("DDraw: RestoreSurface: Release", old->Release()) &&
         succeeds("__wglDDrawRestoreSurface: GetDisplayMode", gDDraw->GetDisplayMode(&mode))) {
-        const int32_t displayBytes = bytesForBits(mode.ddpfPixelFormat.dwRGBBitCount);
-        succeeds("DDraw: RestoreSurface: CreateSurface", createOffscreenSurface(buffer, buffers, displayBytes));
+        adoptDisplayMode(&buffers->front, mode);
+        succeeds("DDraw: RestoreSurface: CreateSurface", createOffscreenSurface(buffer, buffers));
     }
 }
 

@@ -22,10 +22,10 @@ inline SurfaceLockState* lockStateOf(const GlBuffer* buffer) {
 }
 
 // The engine knows pixels of 1, 2 and 4 bytes.
-inline bool engineKnowsPixelSize(const GlBuffer* buffer) { return buffer->bytesPerPixel != 3; }
+inline bool engineKnowsPixelSize(const GlBuffer* buffer) { return buffer->video.bytesPerPixel != 3; }
 
 // False for a colour surface once the display's depth is no longer the pixel format's.
-bool hasFormatsPixelSize(const GlBuffer* buffer, const GlDrawableBuffers* buffers);
+inline bool hasFormatsPixelSize(const GlBuffer* buffer) { return buffer->video.bytesPerPixel == buffer->bytesPerPixel; }
 
 // Records the address that a lock has given, for the processor and for the engine.
 void pointSurfaceAt(GlBuffer* buffer, const GlDrawableBuffers* buffers, void* base, int32_t pitchBytes);
@@ -51,7 +51,7 @@ void __wglInitBackSurface(GlBuffer* buffer, GlDrawableBuffers* buffers, int32_t 
 void __wglInitDepthSurface(GlBuffer* buffer, GlDrawableBuffers* buffers, int32_t bitsPerPixel,
                            GlMemoryInitProc fallback);
 // Gives a back or depth buffer without storage a surface of the buffer's size.
-HRESULT createOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers, int32_t displayBytesPerPixel);
+HRESULT createOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers);
 
 // surface_restore.cpp
 void __wglDDrawRestoreSurface(GlBuffer* buffer, GlDrawableBuffers* buffers);

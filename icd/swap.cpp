@@ -98,7 +98,7 @@ bool __wglSwapByCopy(GlDrawable* drawable) {
     if (isEmpty(buffers->back) || __hwIsBusy()) return true;
 
     SwapLock lock(buffers);
-    if (!lock.hasPicture() || !hasFormatsPixelSize(&buffers->front, buffers)) return true;
+    if (!lock.hasPicture() || !hasFormatsPixelSize(&buffers->front)) return true;
     findWin16Lock();
     ScopedWin16Lock display;
     drainEngine();  // it may still be clearing the front buffer

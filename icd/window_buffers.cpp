@@ -27,15 +27,11 @@ bool __wglSetupWindowBuffers(GlDrawable* drawable, const GlPixelFormatInfo* form
     return true;
 }
 
-bool hasFormatsPixelSize(const GlBuffer* buffer, const GlDrawableBuffers* buffers) {
-    return buffer == &buffers->depth || buffer->bytesPerPixel == bytesForBits(buffers->formatInfo->colorBits);
-}
-
 void pointSurfaceAt(GlBuffer* buffer, const GlDrawableBuffers* buffers, void* base, int32_t pitchBytes) {
     pointBufferAt(buffer, base, pitchBytes);
-    buffer->videoOffset = reinterpret_cast<uintptr_t>(base) - reinterpret_cast<uintptr_t>(buffers->videoBase);
-    buffer->videoPitch = buffer->pitch;
-    if (hasFormatsPixelSize(buffer, buffers)) return;
+    buffer->video.offset = reinterpret_cast<uintptr_t>(base) - reinterpret_cast<uintptr_t>(buffers->videoBase);
+    buffer->video.pitch = pitchBytes / buffer->video.bytesPerPixel;
+    if (hasFormatsPixelSize(buffer)) return;
     divertBuffer(buffer);
     buffer->reachable = true;
 }

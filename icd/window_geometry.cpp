@@ -17,7 +17,7 @@ POINT clientOrigin(HWND window) {
 
 bool differs(POINT a, POINT b) { return a.x != b.x || a.y != b.y; }
 
-// True when the origin or the size has changed. A drawable without a window keeps what it has.
+// True when the origin or the size has changed. A bitmap keeps the size it was bound with.
 bool __wglQueryWindowGeometry(GlDrawable* drawable) {
     if (!drawable->window) return false;
     const POINT origin = clientOrigin(drawable->window);
@@ -76,6 +76,7 @@ bool windowHasMoved(const GlDrawable* drawable) {
 void __wglRevalidateDrawable(GlDrawable* drawable) {
     GlDrawableBuffers* buffers = &drawable->buffers;
     DrawableGuard guard(buffers->lock);
+    if (!drawable->dc) return;  // the window is gone
     if (!__wglQueryWindowGeometry(drawable) && !drawable->resizeDue) return;
     drawable->resizeDue = false;
     buffers->resizeFailed = !__wglAlignDrawableBuffers(drawable);

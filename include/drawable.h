@@ -63,10 +63,13 @@ struct GlBuffer {
     bool inVideoMemory;
     bool reachable;  // the last lock found the memory
 
-    // The engine's view of a reachable surface. It holds even when a new display mode has given the surface pixels of
-    // another size than the format's, which the processor's routines cannot draw: `base` is diverted then.
-    uint32_t videoOffset;  // wraps for a window above the top of the screen
-    int32_t videoPitch;
+    // A surface as the engine sees it. A new display mode can give a colour surface another pixel size than the
+    // format's. The engine still draws into it then, but the processor's routines cannot, and `base` is diverted.
+    struct {
+        uint32_t offset;  // from the start of video memory; wraps for a window above the top of the screen
+        int32_t pitch;
+        int32_t bytesPerPixel;
+    } video;
 
     // Makes the storage anew for a box of the screen; `bit` names the buffer.
     GlUpdateResult (*update)(GlBuffer* buffer, int32_t x, int32_t y, int32_t width, int32_t height,

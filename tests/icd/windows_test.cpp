@@ -63,7 +63,8 @@ protected:
         host::engine().setDeferred(host::kDriverLinkedIn);
         if (way() == Way::Copy) host::limitVideoMemory(0);
         if (way() == Way::FrontInSoftware) selectRoad(Road::Mmx);
-        return {.width = 37, .height = 29, .x = x, .y = y, .displayBits = std::get<1>(GetParam()), .doubleBuffer = swaps()};
+        return {
+            .width = 37, .height = 29, .x = x, .y = y, .displayBits = std::get<1>(GetParam()), .doubleBuffer = swaps()};
     }
 };
 
@@ -362,7 +363,6 @@ TEST(ModeChange, APrimaryThatCannotBeCreatedIsTriedAgain) {
     window.swap();
     EXPECT_NE(host::takeDebuggerOutput().find("RestoreSurface: CreateSurface (primary)"), std::string::npos);
     host::clearFaults();
-    showsFrame(window);  // this one's swap finds the primary
     EXPECT_TRUE(showsFrame(window));
 }
 
