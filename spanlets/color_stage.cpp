@@ -8,9 +8,6 @@ namespace {
 
 template <class Format, uint32_t code, bool smooth, bool withAlpha>
 PIXEL_LOOP void SPANLET colorSpan(uint32_t coverage, GlSpan* span) {
-    // Only these two pass on texel bytes, which may exceed what a channel can show.
-    constexpr bool kLimited = textureFunction(code) == kTexReplace || code == kTexDecalRgba;
-
     TexelQueue<texelBytes(code)> texels(coverage, span);
     const uint8_t* envColor = span->context->texEnvColorBytes;
     ColorRamp<Format, smooth> fragment(span);
@@ -20,7 +17,7 @@ PIXEL_LOOP void SPANLET colorSpan(uint32_t coverage, GlSpan* span) {
         uint8_t* entry = span->colors[position.index];
         const auto setChannel = [&](int c) {
             const uint32_t byte = texturedColor<code>(c, fragment.byte(c), texel, envColor);
-            entry[c] = kLimited ? std::min(byte, Format::channel(c).ceiling()) : byte;
+            entry[c] = passesTexelOn(code) ? std::min(byte, Format::channel(c).ceiling()) : byte;
         };
         setChannel(kRed), setChannel(kGreen), setChannel(kBlue);
         if (withAlpha) entry[kAlpha] = texturedAlpha<code>(fragment.byte(kAlpha), texel, envColor);

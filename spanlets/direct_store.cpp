@@ -20,12 +20,10 @@ PIXEL_LOOP void SPANLET writeFlatSpan(uint32_t coverage, GlSpan* span) {
 template <uint32_t code>
 inline uint32_t ditherTextured(Channel channel, uint32_t byte, uint32_t word) {
     const uint32_t sum = byte + channel.byteOf(word);
-    if (textureFunction(code) == kTexReplace) {
-        const uint32_t value = sum >> (8 - channel.bits);  // at most the largest value plus one
-        return (value - (value >> channel.bits)) << (8 - channel.bits);
-    }
-    if (code == kTexDecalRgba) return std::min(sum, channel.ceiling());
     // Modulation and blending stay below the fragment's colour or the environment's, which both leave room.
+    if (passesTexelOn(code) && sum > 255) [[unlikely]] {
+        return 255;
+    }
     return sum;
 }
 

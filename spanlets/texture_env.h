@@ -16,6 +16,9 @@ constexpr int texelBytes(uint32_t code) {
     return code & kTexWithAlpha ? 4 : 3;
 }
 
+// Whether the colour may be the texel's own, which can exceed a channel's ceiling.
+constexpr bool passesTexelOn(uint32_t code) { return textureFunction(code) == kTexReplace || code == kTexDecalRgba; }
+
 // Fetches the chunk's texels and hands them out, one for each covered pixel. With 0 bytes it does neither.
 template <int bytes>
 class TexelQueue {

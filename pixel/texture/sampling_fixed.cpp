@@ -27,11 +27,14 @@ TexelPair linearPair(uint32_t u, GLenum wrap, int32_t size) {
     return wrapPair(x >> kFractionBits, (x & (kOne - 1)) * (1.0f / (kOne - 1)), wrap, size);
 }
 
-[[gnu::always_inline]] inline void __glSampleNearestFixed(const GlTextureObject* obj, const GlTexLevel* level, uint32_t u, uint32_t v, uint8_t* texel) {
-    level->extract(level, obj, nearestTexel(v, obj->wrapT, level->innerHeight), nearestTexel(u, obj->wrapS, level->innerWidth), texel);
+[[gnu::always_inline]] inline void __glSampleNearestFixed(const GlTextureObject* obj, const GlTexLevel* level,
+                                                          uint32_t u, uint32_t v, uint8_t* texel) {
+    level->extract(level, obj, nearestTexel(v, obj->wrapT, level->innerHeight),
+                   nearestTexel(u, obj->wrapS, level->innerWidth), texel);
 }
 
-void __glSampleLinearFixed(const GlTextureObject* obj, const GlTexLevel* level, uint32_t u, uint32_t v, uint8_t* texel) {
+void __glSampleLinearFixed(const GlTextureObject* obj, const GlTexLevel* level, uint32_t u, uint32_t v,
+                           uint8_t* texel) {
     const TexelPair x = linearPair(u, obj->wrapS, level->innerWidth);
     // A 1-D texture has no border above or below.
     if (obj->dims == 1) return blendRow(obj, level, x, kTexelAllBytes, texel);
@@ -39,7 +42,8 @@ void __glSampleLinearFixed(const GlTextureObject* obj, const GlTexLevel* level, 
 }
 
 template <auto sample>
-[[gnu::always_inline]] inline void sampleLevel(const GlTextureObject* obj, uint32_t index, int32_t s, int32_t t, uint8_t* texel) {
+[[gnu::always_inline]] inline void sampleLevel(const GlTextureObject* obj, uint32_t index, int32_t s, int32_t t,
+                                               uint8_t* texel) {
     const GlTexLevel* level = obj->levels[index];
     sample(obj, level, toTexels(s, obj->wrapS, level->log2Width), toTexels(t, obj->wrapT, level->log2Height), texel);
 }
@@ -53,38 +57,55 @@ void sampleNearestLevel(const GlTextureObject* obj, uint32_t lod, int32_t s, int
 template <auto sample>
 void sampleTwoLevels(const GlTextureObject* obj, uint32_t lod, int32_t s, int32_t t, uint8_t* texel) {
     const int32_t coarseLevel = (lod + kOne) >> kFractionBits;
-    if (coarseLevel == 0 || coarseLevel > obj->maxLevel) return sampleLevel<sample>(obj, std::min(coarseLevel, obj->maxLevel), s, t, texel);
+    if (coarseLevel == 0 || coarseLevel > obj->maxLevel)
+        return sampleLevel<sample>(obj, std::min(coarseLevel, obj->maxLevel), s, t, texel);
     uint8_t fine[kTexelBytes] = {}, coarse[kTexelBytes] = {};
     sampleLevel<sample>(obj, coarseLevel - 1, s, t, fine);
     sampleLevel<sample>(obj, coarseLevel, s, t, coarse);
     const int32_t weight = lod >> 8 & 0xFF;
-    for (int i = 0; i < kTexelBytes; ++i) texel[i] = spanletProduct(coarse[i], weight) + spanletProduct(fine[i], 255 - weight);
+    for (int i = 0; i < kTexelBytes; ++i)
+        texel[i] = spanletProduct(coarse[i], weight) + spanletProduct(fine[i], 255 - weight);
+}
+
+// Kept out of line, so that the repeating case does not pay for its registers.
+[[gnu::noipa]] void FASTCALL sampleNearestClamped(const GlTextureObject* obj, int32_t, int32_t s, int32_t t,
+                                                  uint8_t* texel) {
+    sampleLevel<__glSampleNearestFixed>(obj, 0, s, t, texel);
 }
 
 }  // namespace
 
 void FASTCALL __glFilterNearestFixed(const GlTextureObject* obj, int32_t, int32_t s, int32_t t, uint8_t* texel) {
-sampleLevel<__glSampleNearestFixed>(obj, 0, s, t, texel);
+    if (obj->wrapS != GL_REPEAT || obj->wrapT != GL_REPEAT) return sampleNearestClamped(obj, 0, s, t, texel);
+
+    // The commonest state of all gets a short cut: repeating keeps just the fraction of a coordinate.
+    const GlTexLevel* level = obj->levels[0];
+    const auto texelAt = [](uint16_t fraction, int32_t log2Size) { return fraction << log2Size >> kFractionBits; };
+    level->extract(level, obj, texelAt(t, level->log2Height), texelAt(s, level->log2Width), texel);
 }
 
 void FASTCALL __glFilterLinearFixed(const GlTextureObject* obj, int32_t, int32_t s, int32_t t, uint8_t* texel) {
-sampleLevel<__glSampleLinearFixed>(obj, 0, s, t, texel);
+    sampleLevel<__glSampleLinearFixed>(obj, 0, s, t, texel);
 }
 
-void FASTCALL __glFilterNearestMipmapNearestFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t, uint8_t* texel) {
-sampleNearestLevel<__glSampleNearestFixed>(obj, lod, s, t, texel);
+void FASTCALL __glFilterNearestMipmapNearestFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t,
+                                                  uint8_t* texel) {
+    sampleNearestLevel<__glSampleNearestFixed>(obj, lod, s, t, texel);
 }
 
-void FASTCALL __glFilterLinearMipmapNearestFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t, uint8_t* texel) {
-sampleNearestLevel<__glSampleLinearFixed>(obj, lod, s, t, texel);
+void FASTCALL __glFilterLinearMipmapNearestFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t,
+                                                 uint8_t* texel) {
+    sampleNearestLevel<__glSampleLinearFixed>(obj, lod, s, t, texel);
 }
 
-void FASTCALL __glFilterNearestMipmapLinearFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t, uint8_t* texel) {
-sampleTwoLevels<__glSampleNearestFixed>(obj, lod, s, t, texel);
+void FASTCALL __glFilterNearestMipmapLinearFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t,
+                                                 uint8_t* texel) {
+    sampleTwoLevels<__glSampleNearestFixed>(obj, lod, s, t, texel);
 }
 
-void FASTCALL __glFilterLinearMipmapLinearFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t, uint8_t* texel) {
-sampleTwoLevels<__glSampleLinearFixed>(obj, lod, s, t, texel);
+void FASTCALL __glFilterLinearMipmapLinearFixed(const GlTextureObject* obj, int32_t lod, int32_t s, int32_t t,
+                                                uint8_t* texel) {
+    sampleTwoLevels<__glSampleLinearFixed>(obj, lod, s, t, texel);
 }
 
 }  // namespace sarne
