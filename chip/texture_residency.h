@@ -8,6 +8,9 @@
 
 namespace sarne {
 
+// Every surface has this much beyond its levels, for the second copy of the 2 x 2 level.
+constexpr uint32_t kSurfaceSlack = 16;
+
 // The levels that the chip reads under the texture's present filter.
 inline int32_t chipLevelsNeeded(const GlHwTexture* texture) {
     return isMipmapFilter(texture->minFilter) ? std::max(texture->chipLog2Width, texture->chipLog2Height) + 1 : 1;

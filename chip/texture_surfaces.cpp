@@ -8,9 +8,6 @@
 namespace sarne {
 namespace {
 
-// Room for the second copy of the 2 x 2 level.
-constexpr uint32_t kSurfaceSlack = 16;
-
 // One failed allocation evicts this many more uploads after the oldest, so that the next few allocations succeed.
 constexpr uint32_t kEvictionBand = 32;
 

@@ -43,16 +43,10 @@ bool levelsFitTheirSlots(const GlHwTexture* texture, int32_t levels) {
     return true;
 }
 
-// Converts the levels from `first` up to, but without, `end`.
-bool writeLevels(GlContext* ctx, GlHwTexture* texture, int32_t first, int32_t end) {
-    if (engineUnavailable(ctx->hw)) return false;
-    ctx->procs.flushHw(ctx);
-    DDSURFACEDESC locked = emptySurfaceDescription();
-    if (texture->surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) return false;
-
+// Converts the levels from `first` up to, but without, `end` into the surface that starts at `slot`.
+void convertLevels(const GlContext* ctx, GlHwTexture* texture, uint8_t* slot, int32_t first, int32_t end) {
     const bool halveX = texture->levels[0]->log2Width > texture->chipLog2Width;
     const bool halveY = texture->levels[0]->log2Height > texture->chipLog2Height;
-    auto* slot = static_cast<uint8_t*>(locked.lpSurface);
     for (int32_t i = 0; i < end; ++i) {
         GlHwTexLevel* level = texture->chipLevel(i);
         const uint32_t bytes = chipLevelBytes(texture, i);
@@ -65,7 +59,18 @@ bool writeLevels(GlContext* ctx, GlHwTexture* texture, int32_t first, int32_t en
         level->videoOffset = slot - ctx->drawable->videoBase;
         slot += copies * bytes;
     }
-    return texture->surface->Unlock(locked.lpSurface) == DD_OK;
+}
+
+bool writeLevels(GlContext* ctx, GlHwTexture* texture, int32_t first, int32_t end) {
+    if (engineUnavailable(ctx->hw)) return false;
+    ctx->procs.flushHw(ctx);
+    DDSURFACEDESC locked = emptySurfaceDescription();
+    if (texture->surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr) != DD_OK) return false;
+
+    // The surface is smaller than was meant when the display has changed its depth and the window has yet to notice.
+    const bool fits = locked.lPitch * locked.dwHeight >= texture->surfaceBytes + kSurfaceSlack;
+    if (fits) convertLevels(ctx, texture, static_cast<uint8_t*>(locked.lpSurface), first, end);
+    return texture->surface->Unlock(locked.lpSurface) == DD_OK && fits;
 }
 
 bool __hwConvertTextureLevels(GlContext* ctx, GlHwTexture* texture, int32_t levels) {

@@ -196,5 +196,15 @@ TEST_F(VideoMemory, AFailedUploadIsTriedAgainInASurfaceThatIsLargeEnough) {
     EXPECT_EQ(draw(), (Drawn{kGreen, true}));
 }
 
+TEST_F(VideoMemory, AnUploadRightAfterTheDisplayLostDepthStaysInsideItsSurface) {
+    solidLevel(0, 64, 64, kGreen);
+    host::setDisplayMode({.bitsPerPixel = 8});
+    draw();
+    EXPECT_TRUE(host::videoMemoryGuardsIntact());
+    host::setDisplayMode({.bitsPerPixel = 32});
+    draw();
+    EXPECT_EQ(draw(), (Drawn{kGreen, true}));
+}
+
 }  // namespace
 }  // namespace sarne::test
