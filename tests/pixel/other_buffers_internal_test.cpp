@@ -98,7 +98,7 @@ TEST(RowOrder, ImagesAreUprightInBothKindsOfBitmap) {
 
 TEST(WideDepth, ImagesHoldTrueDepthsWhateverTheEpoch) {
     setenv("GLFORCEZBITS", "24", true);
-    GlWindow window({.width = 4, .height = 1});
+    GlWindow window({.width = 16, .height = 16});
     glEnable(GL_DEPTH_TEST);
     const GLuint depths[] = {0x12345678, 0xC0000000};
     // Enough clears for the epochs to run out and turn round.

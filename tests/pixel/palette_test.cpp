@@ -4,6 +4,12 @@
 namespace sarne::test {
 namespace {
 
+// Only here does the driver trust the chip to keep a palette from one drawing lock to the next.
+WindowConfig fullScreen() {
+    host::setDisplayMode({32, 32, 32});
+    return {.width = 32, .height = 32, .x = 0, .y = 0, .displayBits = 32};
+}
+
 class Palette : public testing::Test {
 protected:
     void SetUp() override {
@@ -40,7 +46,7 @@ protected:
         return color;
     }
 
-    GlWindow window{trueColor()};
+    GlWindow window{fullScreen()};
 };
 
 TEST_F(Palette, ATextureDrawsOnceItHasOneAndFollowsItsChanges) {
@@ -52,7 +58,7 @@ TEST_F(Palette, ATextureDrawsOnceItHasOneAndFollowsItsChanges) {
 
     glDisable(GL_TEXTURE_2D);
     glColorSubTableEXT(GL_TEXTURE_2D, 2, 1, GL_BGR_EXT, GL_UNSIGNED_BYTE, &kRed);
-    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(drawnByChip(), kWhite);
     glEnable(GL_TEXTURE_2D);
     EXPECT_EQ(drawnByChip(), kBlue);
     EXPECT_EQ(texturedFragment(0, 0), kBlue);

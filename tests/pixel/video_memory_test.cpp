@@ -199,7 +199,8 @@ TEST_F(VideoMemory, AFailedUploadIsTriedAgainInASurfaceThatIsLargeEnough) {
 TEST_F(VideoMemory, AnUploadRightAfterTheDisplayLostDepthStaysInsideItsSurface) {
     solidLevel(0, 64, 64, kGreen);
     host::setDisplayMode({.bitsPerPixel = 8});
-    draw();
+    glRasterPos2i(0, 0);  // validates, without the lock that would find the new mode
+    ASSERT_EQ(textureSurfaces().size(), 1u);
     EXPECT_TRUE(host::videoMemoryGuardsIntact());
     host::setDisplayMode({.bitsPerPixel = 32});
     draw();

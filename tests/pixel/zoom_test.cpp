@@ -117,6 +117,14 @@ TEST(Copy, OverlapGivesWhatASnapshotWould) {
     }
 }
 
+TEST(Copy, AFlipPairsTheRightRowsWhenCentresLieOnEdges) {
+    GlWindow window(trueColor(3, 14));
+    window.usePixelCoordinates();
+    for (int steps = -3; steps <= 3; ++steps) {
+        expectCopyLikeSnapshot(window, 0, 3, {2, 8, 1, 10.5f + steps * 0x1p-11f, 1, -1});
+    }
+}
+
 TEST(Copy, ZoomsColumnsToo) {
     GlWindow window(trueColor());
     window.usePixelCoordinates();
