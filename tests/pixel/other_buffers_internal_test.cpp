@@ -1,6 +1,5 @@
 // The pixel paths on buffers that no offered format has: colour indices, wide depths and bottom-up bitmaps.
-#include <cstdlib>
-
+#include "context.h"
 #include "tests/pixel/images.h"
 #include "tests/support/test_device.h"
 
@@ -97,18 +96,20 @@ TEST(RowOrder, ImagesAreUprightInBothKindsOfBitmap) {
 }
 
 TEST(WideDepth, ImagesHoldTrueDepthsWhateverTheEpoch) {
-    setenv("GLFORCEZBITS", "24", true);
-    GlWindow window({.width = 16, .height = 16});
+    BitmapTarget target({.depthBits = 24}, 16, 16);
+    int mirroredFrames = 0;
     glEnable(GL_DEPTH_TEST);
     const GLuint depths[] = {0x12345678, 0xC0000000};
     // Enough clears for the epochs to run out and turn round.
-    for (int frame = 0; frame < 600; ++frame) {
+    for (int frame = 0; frame < 300; ++frame) {
         glClear(GL_DEPTH_BUFFER_BIT);
         if (frame % 50 > 1) continue;
+        mirroredFrames += currentContext()->depthBuffer.mirrored();
         glDrawPixels(2, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths);
         ASSERT_EQ(readValues<GLuint>(3, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT), (std::vector<GLuint>{0x12345600, 0xC0000000, 0xFFFFFF00})) << frame;
         ASSERT_NEAR(readValues<float>(2, GL_DEPTH_COMPONENT, GL_FLOAT)[1], 0.75, 1e-6);
     }
+    EXPECT_GT(mirroredFrames, 0);
 }
 
 }  // namespace

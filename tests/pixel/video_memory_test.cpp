@@ -198,7 +198,9 @@ TEST_F(VideoMemory, AFailedUploadIsTriedAgainInASurfaceThatIsLargeEnough) {
 
 TEST_F(VideoMemory, AnUploadRightAfterTheDisplayLostDepthStaysInsideItsSurface) {
     solidLevel(0, 64, 64, kGreen);
+    host::failCall("Lock", {.times = host::kAlways});  // so that the driver cannot learn the new depth at once
     host::setDisplayMode({.bitsPerPixel = 8});
+    host::clearFaults();
     glRasterPos2i(0, 0);  // validates, without the lock that would find the new mode
     ASSERT_EQ(textureSurfaces().size(), 1u);
     EXPECT_TRUE(host::videoMemoryGuardsIntact());
