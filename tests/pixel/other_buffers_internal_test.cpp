@@ -101,7 +101,7 @@ TEST(WideDepth, ImagesHoldTrueDepthsWhateverTheEpoch) {
     glEnable(GL_DEPTH_TEST);
     const GLuint depths[] = {0x12345678, 0xC0000000};
     // Enough clears for the epochs to run out and turn round.
-    for (int frame = 0; frame < 300; ++frame) {
+    for (int frame = 0; frame < 420; ++frame) {
         glClear(GL_DEPTH_BUFFER_BIT);
         if (frame % 50 > 1) continue;
         mirroredFrames += currentContext()->depthBuffer.mirrored();
