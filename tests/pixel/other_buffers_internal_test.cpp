@@ -1,4 +1,6 @@
 // The pixel paths on buffers that no offered format has: colour indices, wide depths and bottom-up bitmaps.
+#include <cstdlib>
+
 #include "context.h"
 #include "tests/pixel/images.h"
 #include "tests/support/test_device.h"
@@ -26,8 +28,10 @@ protected:
         const GLushort shorts[] = {3, 13, 200};
         const GLuint words[] = {3, 13, 200};
         const GLfloat floats[] = {3, 13, 200};
-        const std::pair<GLenum, const void*> images[] = {{GL_UNSIGNED_BYTE, bytes}, {GL_UNSIGNED_SHORT, shorts}, {GL_UNSIGNED_INT, words}, {GL_FLOAT, floats}};
-        const std::pair<float, std::vector<uint32_t>> zooms[] = {{1, {a, b, c, 0}}, {2, {a, a, b, b}}, {0.7f, {a, c, 0, 0}}};
+        const std::pair<GLenum, const void*> images[] = {
+            {GL_UNSIGNED_BYTE, bytes}, {GL_UNSIGNED_SHORT, shorts}, {GL_UNSIGNED_INT, words}, {GL_FLOAT, floats}};
+        const std::pair<float, std::vector<uint32_t>> zooms[] = {
+            {1, {a, b, c, 0}}, {2, {a, a, b, b}}, {0.7f, {a, c, 0, 0}}};
         for (const auto& [type, image] : images) {
             for (const auto& [zoom, expected] : zooms) {
                 glClear(GL_COLOR_BUFFER_BIT);
@@ -96,7 +100,9 @@ TEST(RowOrder, ImagesAreUprightInBothKindsOfBitmap) {
 }
 
 TEST(WideDepth, ImagesHoldTrueDepthsWhateverTheEpoch) {
-    BitmapTarget target({.depthBits = 24}, 16, 16);
+    setenv("GLFORCEZBITS", "24", true);
+    host::limitVideoMemory(0);  // the chip's fills need no epochs
+    GlWindow window(trueColor());
     int mirroredFrames = 0;
     glEnable(GL_DEPTH_TEST);
     const GLuint depths[] = {0x12345678, 0xC0000000};
@@ -106,7 +112,9 @@ TEST(WideDepth, ImagesHoldTrueDepthsWhateverTheEpoch) {
         if (frame % 50 > 1) continue;
         mirroredFrames += currentContext()->depthBuffer.mirrored();
         glDrawPixels(2, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, depths);
-        ASSERT_EQ(readValues<GLuint>(3, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT), (std::vector<GLuint>{0x12345600, 0xC0000000, 0xFFFFFF00})) << frame;
+        ASSERT_EQ(readValues<GLuint>(3, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT),
+                  (std::vector<GLuint>{0x12345600, 0xC0000000, 0xFFFFFF00}))
+            << frame;
         ASSERT_NEAR(readValues<float>(2, GL_DEPTH_COMPONENT, GL_FLOAT)[1], 0.75, 1e-6);
     }
     EXPECT_GT(mirroredFrames, 0);
