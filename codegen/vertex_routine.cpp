@@ -22,6 +22,10 @@ constexpr uint32_t kClipCodes[3][2] = {
 
 bool isCached(const GlOgVertexKey& key) { return key.options & kVertexRoutineCached; }
 bool hasUnitW(const GlOgVertexKey& key) { return key.compositeType != kMatrixGeneral && key.vertexSize < 4; }
+
+// Without lighting and fog, completion would leave the colour as it came; saying so spares the renderers the call.
+bool hasFinalColor(const GlOgVertexKey& key) { return !(key.enables & (kEnableLighting | kEnableFog)); }
+
 const GlMatrixStackEntry& modelviewOf(const GlOgVertexKey& key) {
     return *static_cast<const GlMatrixStackEntry*>(key.modelview);
 }
@@ -189,7 +193,7 @@ void emitVertex(Assembler& a, const GlOgVertexKey& key) {
     if (!isCached(key)) emitFetchAttributes(a, key);
 
     emitTransform(a, kClip, modelviewOf(key).composite, key.compositeType, key.vertexSize);
-    a.or_(kVertexFlags, VERTEX_PROJECTED);
+    a.or_(kVertexFlags, VERTEX_PROJECTED | (hasFinalColor(key) ? key.needs & VERTEX_FRONT_COLOR : 0));
     emitInverseWAndClipCodes(a, key);
     if (key.clipPlaneEnables) emitUserClipCodes(a, key);
     if (key.lightsVertices) emitLightingOnce(a, key);
