@@ -14,6 +14,7 @@ constexpr int kLanes = 4;
 constexpr int kLaneTopBit = 14;
 constexpr uint16_t kLaneOne = 1 << kLaneTopBit;
 constexpr int kAlphaChannel = 3;
+constexpr int kAlphaTopBit = 8;  // the set-up gives inline code 256 for an alpha of 1.0
 
 // A span loop's cache entry starts with the tables that its generator fills; the code follows.
 constexpr uint32_t kLoopDataBytes = 2000;
@@ -61,6 +62,11 @@ struct MmxLoop {
     MmxLoop(Assembler& assembler, const TriangleState& triangleState, MmxTables& entryTables);
 
     int groupBytes() const { return kLanes * state.pixelBytes; }
+
+    // Takes a channel from 16.16 to a lane in the upper half of the word.
+    int laneShift(int channel) const {
+        return kLaneTopBit - (channel == kAlphaChannel ? kAlphaTopBit : state.channels[channel].topBit);
+    }
 
     Assembler& a;
     const TriangleState& state;

@@ -9,18 +9,11 @@ namespace {
 
 constexpr Reg leftward = eax, pixelStep = ebx, firstEntry = ecx, entry = ebp;
 
-constexpr int kAlphaTopBit = 8;  // the set-up gives inline code 256 for an alpha of 1.0
-
 // The lanes' distances from the first pixel of a group, walking rightward and leftward.
 alignas(8) constexpr uint16_t kLaneDistances[2][kLanes] = {{0, 1, 2, 3}, {3, 2, 1, 0}};
 
 // Read at word 0 it keeps the upper of two depths, at word 1 the lower: the one that is two pixels along the walk.
 constexpr uint32_t kDepthSplitMask[3] = {0, UINT32_MAX, 0};
-
-// From 16.16 to a lane in the upper half.
-int laneShift(const MmxLoop& loop, int channel) {
-    return kLaneTopBit - (channel == kAlphaChannel ? kAlphaTopBit : loop.state.channels[channel].topBit);
-}
 
 void __glOgEmitMmxShiftFields(Assembler& a, std::initializer_list<Mem> fields, int count) {
     for (const Mem& field : fields) {
@@ -65,7 +58,7 @@ void emitSmoothChannel(const MmxLoop& loop, int channel) {
     const SpanRecord& span = loop.span;
     const FixedGroup& group = field::channels[channel];
     __glOgEmitMmxShiftFields(a, {span[group.edge], span[group.xStep], span[group.smallRowStep], span[group.bigRowStep]},
-                             laneShift(loop, channel));
+                             loop.laneShift(channel));
 
     emitStepInLanes(a, span[group.xStep], __glOgBitWidth(kLanes));
     a.movq(absolute(&loop.w.groupStep[channel]), mm0);
@@ -79,7 +72,7 @@ void emitSmoothChannel(const MmxLoop& loop, int channel) {
 void emitFlatChannel(const MmxLoop& loop, int channel) {
     Assembler& a = loop.a;
     a.movd(mm0, loop.span[field::channels[channel].current]);
-    a.pslld(mm0, laneShift(loop, channel));
+    a.pslld(mm0, loop.laneShift(channel));
     emitBroadcast(a, mm0, 0);
     a.movq(absolute(channel == kAlphaChannel ? &loop.w.alpha : &loop.w.flatColor[channel]), mm0);
 }

@@ -79,7 +79,11 @@ void emitRowStartValues(const MmxLoop& loop) {
     Assembler& a = loop.a;
     for (int i = 0; loop.smooth && i < 3 + loop.needsAlpha; ++i) {
         const Reg lanes = i == kAlphaChannel ? mm0 : kColorLanes[i];
-        a.movd(lanes, loop.span[field::channels[i].edge]);
+        if (i == kAlphaChannel)
+            a.mov(eax, loop.span[field::alpha.edge]);
+        else
+            emitLoadRowColor(a, loop.state, loop.span, i, loop.laneShift(i), eax);
+        a.movd(lanes, eax);
         emitBroadcast(a, lanes, 0);
         a.paddw(lanes, firstLaneEntry(loop.w.laneOffsets[i]));
         if (i == kAlphaChannel) a.movq(absolute(&loop.w.alpha), lanes);

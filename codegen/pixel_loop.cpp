@@ -262,11 +262,13 @@ void __glOgEmitInlinePixelLoop(const IntegerLoop& loop) {
     }
 
     for (int i = 0; i < state.colorCount; ++i) {
-        const FixedGroup& group = field::channels[i];
-        if (!state.texture)
-            a.mov(kColors[i], span[state.interpolatesColor ? group.edge : group.current]);
-        else if (state.interpolatesColor)
-            __glOgEmitMoveViaEax(a, span[group.current], span[group.edge]);
+        const int32_t current = field::channels[i].current;
+        if (state.interpolatesColor) {
+            emitLoadRowColor(a, state, span, i, 0, kColors[i]);
+            if (state.texture) a.mov(span[current], kColors[i]);
+        } else if (!state.texture) {
+            a.mov(kColors[i], span[current]);
+        }
     }
     if (state.texture)
         emitSegments(loop);

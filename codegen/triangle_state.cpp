@@ -120,6 +120,22 @@ void placeInlineFields(const TriangleState& state, const SpanRecord& span) {
     (state.mmx ? placeMmxFields : placeIntegerFields)(state, span);
 }
 
+void emitLoadRowColor(Assembler& a, const TriangleState& state, const SpanRecord& span, int channel, int shift,
+                      Reg color) {
+    constexpr uint32_t kOne = 1 << kFractionBits;
+    constexpr uint32_t kBelowZero = 0xC0000000;  // a shifted colour that is too large has the sign bit set as well
+    const uint32_t headroom = state.dither ? kOne / 16 : kOne;  // a dither word adds up to 15/16
+    const uint32_t limit = (state.channels[channel].max * kOne + headroom - 1) << shift;
+    const Label inRange = a.shortLabel();
+    a.mov(color, span[field::channels[channel].edge]);
+    a.cmp(color, limit);
+    a.jbe(inRange);
+    a.cmp(color, kBelowZero);
+    a.sbb(color, color);
+    a.and_(color, limit);
+    a.place(inRange);
+}
+
 void emitLoadBaseLevel(Assembler& a, Reg level) {
     a.mov(level, absolute(&a.context()->textures.currentTexture));
     a.mov(level, at(level, offsetof(GlTextureObject, levels)));

@@ -66,6 +66,11 @@ struct TriangleState {
 // Packs the fields that inline code steps, with one member spacing for all the planes of the set-up.
 void placeInlineFields(const TriangleState& state, const SpanRecord& span);
 
+// color = a channel at the row's first pixel, held within its range. The record has it in 16.16, shifted left by
+// `shift`. Across a sliver colours change so fast that a pixel which the edge's rounding lets in can lie well outside.
+void emitLoadRowColor(Assembler& a, const TriangleState& state, const SpanRecord& span, int channel, int shift,
+                      Reg color);
+
 // Leaves the address of the current texture's level 0 in `level`.
 void emitLoadBaseLevel(Assembler& a, Reg level);
 

@@ -97,6 +97,21 @@ TEST(SpanLoops, RandomTrianglesMatchTheirPlanes) {
     }
 }
 
+TEST(SpanLoops, ARowThatStartsOutsideTheColourRangeDoesNotWrapAround) {
+    for (Loop loop : {Loop::Integer, Loop::Mmx}) {
+        TriangleRig rig({loop, kRig565, kSmooth | kRasterDither});
+        const Triangle beyond = colored(triangleAt({0, 0}, {20, 0}, {0, 20}), {-1.5, 64.5, 32.5, 255});
+        rig.draw(beyond);
+        forEachPixel([&](int x, int y) { ASSERT_TRUE(covers(beyond, x, y) != true || rig.color.get(x, y) == 0x07FF); });
+
+        // The edge's rounding takes in a pixel just outside this sliver, where blue would be 31.84 before dither.
+        Triangle sliver = triangleAt({40.6875, 0.6875}, {0.75, 19.1875}, {35.6875, 3});
+        sliver[1].frontColor.b = sliver[2].frontColor.b = 31;
+        rig.draw(sliver);
+        EXPECT_EQ(rig.color.get(19, 10), 0x001Fu);
+    }
+}
+
 // A level of n sixteenths lifts the pixels whose matrix entry is at least 16 - n.
 TEST(SpanLoops, DitherFollowsTheMatrix) {
     for (Loop loop : {Loop::Integer, Loop::Mmx}) {
