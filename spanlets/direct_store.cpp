@@ -83,12 +83,12 @@ constexpr auto kWriteSpans = spanletTable<64>([](auto index) -> GlSpanlet {
 
 constexpr auto __glWriteSpansCi8 = spanletTable<16>([](auto index) -> GlSpanlet {
     constexpr uint32_t kCode = index >> kTextureCodeShift;
-    constexpr bool kUsesFragment = kCode != kTexReplace;
+    constexpr bool kSmooth = (index & kColorSmooth) && kCode != kTexReplace;
+    constexpr bool kDither = (index & kDirectDither) && kCode != kTexReplace;
     if constexpr (index == 0) {
         return writeFlatSpan<Ci8::kBytes>;
     } else if constexpr (kCode <= kTexAdd) {
-        return writeIndexSpan < kCode, kUsesFragment && (index & kColorSmooth),
-               kUsesFragment && (index & kDirectDither) > ;
+        return writeIndexSpan<kCode, kSmooth, kDither>;
     } else {
         return nullptr;
     }

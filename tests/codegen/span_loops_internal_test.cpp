@@ -3,6 +3,7 @@
 
 #include "codegen/codegen.h"
 #include "tests/codegen/triangle_rig.h"
+#include "tests/support/blend_factor.h"
 
 namespace sarne::test {
 namespace {
@@ -223,20 +224,6 @@ TEST(SpanLoops, MmxBlendingGivesTheWorkedValues) {
         rig.color.fill([&](int, int) { return before; });
         rig.draw(colored(triangleAt({0, 0}, {40, 0}, {0, 20}), color));
         EXPECT_EQ(rig.color.get(9, 3), after);
-    }
-}
-
-double blendFactor(GLenum factor, double source, double destination, double alpha) {
-    switch (factor) {
-    case GL_ONE:
-    case GL_DST_ALPHA: return 1;
-    case GL_SRC_COLOR: return source;
-    case GL_ONE_MINUS_SRC_COLOR: return 1 - source;
-    case GL_DST_COLOR: return destination;
-    case GL_ONE_MINUS_DST_COLOR: return 1 - destination;
-    case GL_SRC_ALPHA: return alpha;
-    case GL_ONE_MINUS_SRC_ALPHA: return 1 - alpha;
-    default: return 0;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "spanlets/families.h"
 #include "tests/spanlets/span_rig_internal.h"
+#include "tests/support/blend_factor.h"
 
 namespace sarne::test {
 namespace {
@@ -15,20 +16,6 @@ constexpr int kMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15
 // Bits 0 to 3 of an operation's number are its results for s and d, s alone, d alone, and neither.
 uint32_t byTruthTable(uint32_t op, uint32_t s, uint32_t d) {
     return (op & 1 ? s & d : 0) | (op & 2 ? s & ~d : 0) | (op & 4 ? ~s & d : 0) | (op & 8 ? ~s & ~d : 0);
-}
-
-double factorValue(GLenum factor, double source, double destination, double alpha) {
-    switch (factor) {
-    case GL_ONE:
-    case GL_DST_ALPHA: return 1;
-    case GL_SRC_COLOR: return source;
-    case GL_ONE_MINUS_SRC_COLOR: return 1 - source;
-    case GL_DST_COLOR: return destination;
-    case GL_ONE_MINUS_DST_COLOR: return 1 - destination;
-    case GL_SRC_ALPHA: return alpha;
-    case GL_ONE_MINUS_SRC_ALPHA: return 1 - alpha;
-    default: return 0;
-    }
 }
 
 class Stores : public SpanRig {
@@ -152,7 +139,7 @@ TEST_F(Stores, GenericBlendsFollowTheFormula) {
                 for (int c = 0; c < 3; ++c) {
                     const int unit = 256 >> layout.bits[c], largest = (1 << layout.bits[c]) - 1;
                     const double s = source[c], d = (old >> layout.shift[c] & largest) * unit;
-                    const auto value = [&](GLenum f) { return factorValue(f, s / 255, d / 255, source[3] / 255.0); };
+                    const auto value = [&](GLenum f) { return blendFactor(f, s / 255, d / 255, source[3] / 255.0); };
                     const double exact = std::min(s * value(sourceFactor) + d * value(destinationFactor), 255.0);
                     // Two products and the packing all truncate.
                     const int stored = (result >> layout.shift[c] & largest) * unit;
