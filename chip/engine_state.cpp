@@ -75,7 +75,7 @@ void sendTexture(const GlHwContext& hw, const GlHwTexture* texture) {
     for (int32_t level = 0; level < texture->chipLevels; ++level) {
         writeRegister(hw.regs, reg::texLevel(level), texture->chipLevel(level)->videoOffset);
     }
-    if (texture->chipFormat != kChipTexelIndex8) return;
+    if (texture->chipFormat != reg::texformat::kIndexed8) return;
     for (int32_t word = 0; word < texture->paletteWords; ++word) {
         writeRegister(hw.regs, reg::kPalette, texture->paletteWord(word));
     }

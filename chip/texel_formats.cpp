@@ -29,7 +29,8 @@ template <class Layout, ComponentOrder order>
 void convertBytes(const GlHwTexLevel* level, bool halveX, bool halveY) {
     using Word = typename Layout::Word;
     const uint8_t* texels = level->texels;
-    if (!halveX && !halveY) return packByteRun<Layout, order>(texels, reinterpret_cast<Word*>(level->cpuAddress), level->area);
+    if (!halveX && !halveY)
+        return packByteRun<Layout, order>(texels, reinterpret_cast<Word*>(level->cpuAddress), level->area);
     writeHalved<Word>(level, halveX, halveY, [texels](auto... at) {
         uint8_t mean[order.count];
         unrolled<order.count>([&](int i) { mean[i] = (texels[at * order.count + i] + ...) / 4; });
@@ -37,7 +38,9 @@ void convertBytes(const GlHwTexLevel* level, bool halveX, bool halveY) {
     });
 }
 
-void copyTexels(const GlHwTexLevel* level) { std::memcpy(level->cpuAddress, level->texels, level->area * level->texelBytes); }
+void copyTexels(const GlHwTexLevel* level) {
+    std::memcpy(level->cpuAddress, level->texels, level->area * level->texelBytes);
+}
 
 template <class Layout>
 void convertWords(const GlHwTexLevel* level, bool halveX, bool halveY) {
@@ -66,24 +69,30 @@ constexpr GlHwTexelConverter __hwConvertArgb4444 = convertWords<PackedArgb4444>;
 void __hwConvertCi8(const GlHwTexLevel* level, bool, bool) { copyTexels(level); }
 
 template <class Layout>
-constexpr GlHwTexelFormat colorFormat(GlHwTexelConverter convert, ChipTexelCode code) {
-    const auto mask = [](int i) { return i < Layout::kFields ? Layout::kField[i].max() << Layout::kField[i].shift : 0; };
-    return {convert, code, {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 8 * sizeof(typename Layout::Word), mask(0), mask(1), mask(2), mask(3)}};
+constexpr GlHwTexelFormat colorFormat(GlHwTexelConverter convert, uint32_t code) {
+    const auto mask = [](int i) {
+        return i < Layout::kFields ? Layout::kField[i].max() << Layout::kField[i].shift : 0;
+    };
+    return {
+        convert,
+        code,
+        {sizeof(DDPIXELFORMAT), DDPF_RGB, 0, 8 * sizeof(typename Layout::Word), mask(0), mask(1), mask(2), mask(3)}};
 }
 
 constexpr struct {
     TexStorageId storage;
     GlHwTexelFormat format;
 } kTexelFormats[] = {
-    {kStorageL8, colorFormat<PackedArgb4444>(__hwConvertL8To4444, kChipTexelArgb4444)},
-    {kStorageLa88, colorFormat<PackedArgb4444>(__hwConvertL8A8To4444, kChipTexelArgb4444)},
-    {kStorageRgb888, colorFormat<PackedArgb8888>(__hwConvertRgb888To8888, kChipTexelArgb8888)},
-    {kStorageRgb565, colorFormat<Packed565>(__hwConvertRgb565, kChipTexelRgb565)},
-    {kStorageRgba8888, colorFormat<PackedArgb8888>(__hwConvertRgba8888, kChipTexelArgb8888)},
-    {kStorageArgb4444, colorFormat<PackedArgb4444>(__hwConvertArgb4444, kChipTexelArgb4444)},
-    {kStorageA8, colorFormat<PackedArgb4444>(__hwConvertA8To4444, kChipTexelArgb4444)},
-    {kStorageI8, colorFormat<PackedArgb4444>(__hwConvertI8To4444, kChipTexelArgb4444)},
-    {kStorageCi8, {__hwConvertCi8, kChipTexelIndex8, {sizeof(DDPIXELFORMAT), DDPF_PALETTEINDEXED8, 0, 8, 0, 0, 0, 0}}},
+    {kStorageL8, colorFormat<PackedArgb4444>(__hwConvertL8To4444, reg::texformat::kArgb4444)},
+    {kStorageLa88, colorFormat<PackedArgb4444>(__hwConvertL8A8To4444, reg::texformat::kArgb4444)},
+    {kStorageRgb888, colorFormat<PackedArgb8888>(__hwConvertRgb888To8888, reg::texformat::kArgb8888)},
+    {kStorageRgb565, colorFormat<Packed565>(__hwConvertRgb565, reg::texformat::kRgb565)},
+    {kStorageRgba8888, colorFormat<PackedArgb8888>(__hwConvertRgba8888, reg::texformat::kArgb8888)},
+    {kStorageArgb4444, colorFormat<PackedArgb4444>(__hwConvertArgb4444, reg::texformat::kArgb4444)},
+    {kStorageA8, colorFormat<PackedArgb4444>(__hwConvertA8To4444, reg::texformat::kArgb4444)},
+    {kStorageI8, colorFormat<PackedArgb4444>(__hwConvertI8To4444, reg::texformat::kArgb4444)},
+    {kStorageCi8,
+     {__hwConvertCi8, reg::texformat::kIndexed8, {sizeof(DDPIXELFORMAT), DDPF_PALETTEINDEXED8, 0, 8, 0, 0, 0, 0}}},
 };
 
 using PalettePacker = void (*)(const uint8_t* entries, uint16_t* chipEntries, int32_t count);
@@ -112,11 +121,12 @@ void __hwConvertColorTable(GlContext* ctx, GlTextureObject* obj, int32_t start, 
     GlHwTexture* texture = hwTexture(obj);
     const GlColorTable& palette = obj->palette;
     texture->paletteWords = (std::min(palette.width, kChipPaletteEntries) + 1) / 2;
-    texture->paletteAlpha = palette.bits.alphaBits || palette.bits.intensityBits ? kChipPaletteAlpha : 0;
+    texture->paletteAlpha = palette.bits.alphaBits || palette.bits.intensityBits ? reg::texformat::kPaletteAlpha : 0;
 
     const int32_t converted = std::min(count, kChipPaletteEntries - start);
     if (converted > 0) {
-        palettePacker(palette.baseFormat)(palette.entries + start * palette.components, texture->chipPalette + start, converted);
+        palettePacker(palette.baseFormat)(palette.entries + start * palette.components, texture->chipPalette + start,
+                                          converted);
     }
     resendTextureRegisters(ctx, obj);
 }

@@ -7,7 +7,7 @@ namespace sarne {
 
 struct GlHwTexelFormat {
     GlHwTexelConverter convert;
-    ChipTexelCode chipCode;
+    uint32_t chipCode;
 
     // DirectDraw's description of the layout, as a surface outside local video memory would need it.
     struct {

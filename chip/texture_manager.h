@@ -2,6 +2,7 @@
 // texture a DirectDraw surface when it is first drawn with, and evicts the oldest uploads when memory runs short.
 #pragma once
 
+#include "chip/registers.h"
 #include "texture_object.h"
 
 struct IDirectDraw;
@@ -16,15 +17,6 @@ struct GlHwTexLevel;
 // Writes a level's texels at its `cpuAddress` in the chip's layout, averaging pairs along the halved directions.
 using GlHwTexelConverter = void (*)(const GlHwTexLevel* level, bool halveX, bool halveY);
 
-// The texel format field of the chip's texture format register.
-enum ChipTexelCode : uint32_t {
-    kChipTexelIndex8 = 0x3000,
-    kChipTexelRgb565 = 0x4000,
-    kChipTexelArgb4444 = 0x6000,
-    kChipTexelArgb8888 = 0x7000,
-};
-
-constexpr uint32_t kChipPaletteAlpha = 0x10000;  // in the same register: palette entries are 4-4-4-4, not 5-6-5
 constexpr int kChipPaletteEntries = 256;
 constexpr int32_t kChipMaxLog2Size = 8;
 
@@ -48,13 +40,13 @@ struct GlHwTexture : GlTextureObject, GlHwResidentLink {
     // Judged from level 0.
     bool fitsChip;
     int32_t chipLog2Width, chipLog2Height;
-    ChipTexelCode chipFormat;
+    uint32_t chipFormat;
 
     int32_t chipLevels;  // how many the surface holds; 1 after an upload for a filter without mipmaps
     bool localVideoMemory;
 
     int32_t paletteWords;   // pairs of entries to send
-    uint32_t paletteAlpha;  // kChipPaletteAlpha or 0
+    uint32_t paletteAlpha;  // reg::texformat::kPaletteAlpha or 0
     uint16_t chipPalette[kChipPaletteEntries];
 
     GlHwTexture* nextObject;   // among those that the same manager made

@@ -23,22 +23,22 @@ std::optional<uint32_t> combineCode(GLenum mode, const GlTextureObject* texture)
     }
     const bool modulates = mode == GL_MODULATE;
     switch (base) {
-        case GL_ALPHA: return modulates ? texmode::kModulateAlpha : texmode::kReplaceAlpha;
-        case GL_RGB:
-        case GL_LUMINANCE: return modulates ? texmode::kModulateColor : texmode::kReplaceColor;
-        default: return modulates ? texmode::kModulate : texmode::kReplace;
+    case GL_ALPHA: return modulates ? texmode::kModulateAlpha : texmode::kReplaceAlpha;
+    case GL_RGB:
+    case GL_LUMINANCE: return modulates ? texmode::kModulateColor : texmode::kReplaceColor;
+    default: return modulates ? texmode::kModulate : texmode::kReplace;
     }
 }
 
 uint32_t minificationBits(const GlHwTexture* texture) {
     const uint32_t mipmapped = texformat::kMipmapped | (texture->chipLevels - 1) << texformat::kLevelsShift;
     switch (texture->minFilter) {
-        case GL_LINEAR: return texformat::kMinLinear;
-        case GL_NEAREST_MIPMAP_NEAREST: return mipmapped;
-        case GL_LINEAR_MIPMAP_NEAREST: return mipmapped | texformat::kMinLinear;
-        case GL_NEAREST_MIPMAP_LINEAR: return mipmapped | texformat::kMipLinear;
-        case GL_LINEAR_MIPMAP_LINEAR: return mipmapped | texformat::kMinLinear | texformat::kMipLinear;
-        default: return 0;
+    case GL_LINEAR: return texformat::kMinLinear;
+    case GL_NEAREST_MIPMAP_NEAREST: return mipmapped;
+    case GL_LINEAR_MIPMAP_NEAREST: return mipmapped | texformat::kMinLinear;
+    case GL_NEAREST_MIPMAP_LINEAR: return mipmapped | texformat::kMipLinear;
+    case GL_LINEAR_MIPMAP_LINEAR: return mipmapped | texformat::kMinLinear | texformat::kMipLinear;
+    default: return 0;
     }
 }
 
@@ -48,7 +48,7 @@ uint32_t formatWord(const GlHwTexture* texture) {
     if (texture->magFilter == GL_LINEAR) word |= texformat::kMagLinear;
     if (texture->wrapS != GL_REPEAT) word |= texformat::kClampS;
     if (texture->wrapT != GL_REPEAT && texture->dims == 2) word |= texformat::kClampT;
-    if (texture->chipFormat == kChipTexelIndex8) word |= texture->paletteAlpha;
+    if (texture->chipFormat == texformat::kIndexed8) word |= texture->paletteAlpha;
     if (!texture->localVideoMemory) word |= texformat::kNonLocal;
     return word;
 }
@@ -66,7 +66,7 @@ void computeTextureWords(GlContext* ctx, const GlHwTexture* texture, uint32_t co
     hw.texModeWord = combine | (width - 1) << texmode::kWidthShift;
     hw.texFormatWord = formatWord(texture);
     hw.texHeightWord = (height - 1) << texheight::kHeightShift | texheight::kAlwaysSet;
-    if (texture->chipFormat == kChipTexelIndex8) hw.texHeightWord |= texheight::kPaletteFollows;
+    if (texture->chipFormat == texformat::kIndexed8) hw.texHeightWord |= texheight::kPaletteFollows;
 }
 
 // Stores `values` in `cache` and tells whether they differ from what it held.
@@ -80,8 +80,9 @@ bool refresh(T (&cache)[kCount], const T (&values)[kCount]) {
 // A full-screen program has the engine to itself, so the texture registers are sent only when they change.
 void noteTextureChanges(GlContext* ctx, const GlHwTexture* texture) {
     GlHwContext& hw = ctx->hw;
-    const bool newParameters = refresh(hw.texRegCache, {ctx->state.texture.texEnv->mode, texture->envBase, texture->wrapS,
-                                                        texture->wrapT, texture->minFilter, texture->magFilter});
+    const bool newParameters =
+        refresh(hw.texRegCache, {ctx->state.texture.texEnv->mode, texture->envBase, texture->wrapS, texture->wrapT,
+                                 texture->minFilter, texture->magFilter});
     const bool newShape =
         refresh(hw.texLevelCache, {texture->chipLog2Width, texture->chipLog2Height, texture->chipLevels});
     if (newParameters || newShape) hw.stateWord |= kHwStateTextureDirty;
