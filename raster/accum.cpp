@@ -40,7 +40,8 @@ void updateBox(GlAccumBuffer* buffer, Update update) {
     const ScopedBufferAccess access(ctx, kBufferAccum);
     const GlClipBox& box = ctx->clip.box;
     for (int y = box.y0; y < box.y1; ++y) {
-        updateRun(pixelsAt(buffer, box.x0, y), box.width(), [&](int, int c, int16_t value) { return update(c, value); });
+        updateRun(pixelsAt(buffer, box.x0, y), box.width(),
+                  [&](int, int c, int16_t value) { return update(c, value); });
     }
 }
 

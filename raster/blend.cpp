@@ -159,8 +159,8 @@ GlBlendProc pairProc(GLenum src, GLenum dst) {
 }
 
 bool readsDestination(GLenum src, GLenum dst) {
-    return dst != GL_ZERO ||
-           isOneOf(src, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE);
+    return dst != GL_ZERO || isOneOf(src, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
+                                     GL_SRC_ALPHA_SATURATE);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ int64_t edgeValue(const CoverageEdge& edge, int32_t x, int32_t y) {
 }
 
 bool isInside(const CoverageEdge (&edges)[3], int32_t x, int32_t y) {
-    return std::ranges::all_of(edges, [=](const CoverageEdge& edge) { return (edgeValue(edge, x, y) > 0) == edge.inside; });
+    return std::ranges::all_of(edges,
+                               [=](const CoverageEdge& edge) { return (edgeValue(edge, x, y) > 0) == edge.inside; });
 }
 
 }  // namespace

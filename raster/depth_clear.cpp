@@ -64,7 +64,9 @@ int bandBoundary(const GlClipBox& box, int band) {
 
 // A band that does not get beyond its first row writes nothing, and rounding can leave the last rows of a narrow box
 // to no band at all.
-bool bandsCover(const GlClipBox& box) { return box.height() > 1 && bandBoundary(box, kEpochsPerRun) == box.height() - 1; }
+bool bandsCover(const GlClipBox& box) {
+    return box.height() > 1 && bandBoundary(box, kEpochsPerRun) == box.height() - 1;
+}
 
 void clearByEpoch(GlDepthBuffer* buffer, const GlClipBox& box) {
     GlDepthEncoding& encoding = *buffer->encoding;
@@ -102,8 +104,8 @@ void updateFastClearAllowed(GlDepthBuffer* buffer) {
     const GlDepthState& depth = buffer->head.context->state.depth;
     const bool nearerWins = depth.func == GL_LESS || depth.func == GL_LEQUAL;
     const bool fartherWins = depth.func == GL_GREATER || depth.func == GL_GEQUAL;
-    buffer->encoding->fastClearAllowed =
-        buffer->encoding->step != 0 && ((nearerWins && depth.clearValue == 1) || (fartherWins && depth.clearValue == 0));
+    buffer->encoding->fastClearAllowed = buffer->encoding->step != 0 && ((nearerWins && depth.clearValue == 1) ||
+                                                                         (fartherWins && depth.clearValue == 0));
 }
 
 void __glFlipDepthRange(GlDepthBuffer* buffer) {

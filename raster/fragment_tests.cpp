@@ -36,8 +36,10 @@ constexpr auto __glStoreFragmentStencilDepth = testAndStore<kStencil | kDepth>;
 constexpr auto __glStoreFragmentAlphaStencilDepth = testAndStore<kAlpha | kStencil | kDepth>;
 
 constexpr GlStoreFragmentProc kStoreByTests[] = {
-    __glStoreFragmentClipped, __glStoreFragmentAlpha,      __glStoreFragmentStencil,      __glStoreFragmentAlphaStencil,
-    __glStoreFragmentDepth,   __glStoreFragmentAlphaDepth, __glStoreFragmentStencilDepth, __glStoreFragmentAlphaStencilDepth,
+    __glStoreFragmentClipped,      __glStoreFragmentAlpha,
+    __glStoreFragmentStencil,      __glStoreFragmentAlphaStencil,
+    __glStoreFragmentDepth,        __glStoreFragmentAlphaDepth,
+    __glStoreFragmentStencilDepth, __glStoreFragmentAlphaStencilDepth,
 };
 
 void __glStoreFragmentBothBuffers(GlColorBuffer* buffer, const GlFragment* fragment) {
@@ -56,7 +58,8 @@ void __glChooseFragmentStoreProcs(GlContext* ctx) {
     const int tests = (flags & kRasterAlphaTest ? kAlpha : 0) | (flags & kRasterStencilTest ? kStencil : 0) |
                       (flags & kRasterDepthTest ? kDepth : 0);
     ctx->procs.storeFragment = kStoreByTests[tests];
-    ctx->procs.storeDrawBuffer = ctx->bufferAccess.bothBuffers ? __glStoreFragmentBothBuffers : ctx->drawBuffer->storeFragment;
+    ctx->procs.storeDrawBuffer =
+        ctx->bufferAccess.bothBuffers ? __glStoreFragmentBothBuffers : ctx->drawBuffer->storeFragment;
 }
 
 }  // namespace sarne

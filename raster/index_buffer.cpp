@@ -41,7 +41,8 @@ Proc byPixelSize(const GlContext* ctx, Proc for8, Proc for16, Proc for32) {
 
 void __glChooseIndexBufferProcs(GlContext* ctx, GlColorBuffer* buffer) {
     setWriteMasks(ctx, buffer, buffer->redMax, ctx->state.colorBuffer.indexMask);
-    setFragmentStore(buffer, byPixelSize(ctx, __glStoreIndexFragment8, __glStoreIndexFragment16, __glStoreIndexFragment32));
+    setFragmentStore(buffer,
+                     byPixelSize(ctx, __glStoreIndexFragment8, __glStoreIndexFragment16, __glStoreIndexFragment32));
     chooseIndexClear(buffer);
 }
 

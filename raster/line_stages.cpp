@@ -84,9 +84,13 @@ LineWalker depthOf(const GlContext* ctx) { return {ctx->line, *ctx->depthBuffer.
 class LineDepth {
 public:
     explicit LineDepth(const GlContext* ctx)
-        : span_(ctx->span), encoding_(*ctx->depthBuffer.encoding), compare_(ctx->procs.depthCompare),
-          maxValue_(ctx->depthBuffer.maxDepth >> encoding_.shift), step_(span_.zDx >> encoding_.shift),
-          groupZ_(span_.z), value_(groupZ_ >> encoding_.shift) {}
+        : span_(ctx->span),
+          encoding_(*ctx->depthBuffer.encoding),
+          compare_(ctx->procs.depthCompare),
+          maxValue_(ctx->depthBuffer.maxDepth >> encoding_.shift),
+          step_(span_.zDx >> encoding_.shift),
+          groupZ_(span_.z),
+          value_(groupZ_ >> encoding_.shift) {}
 
     bool passes(uintptr_t element) const {
         return compare_(encoding_.base + saturateDepth(value_, maxValue_), reinterpret_cast<void*>(element));

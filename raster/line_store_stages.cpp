@@ -65,7 +65,9 @@ bool __glLineStageStoreIndex8FlatMasked(GlContext* ctx) { return storeDirect<Ind
 bool __glLineStageStoreIndex8(GlContext* ctx) { return storeDirect<Index8, kVarying, kPrimary>(ctx); }
 bool __glLineStageStoreIndex8Masked(GlContext* ctx) { return storeDirect<Index8, kVarying, kMasked>(ctx); }
 bool __glLineStageStoreIndex8FlatDither(GlContext* ctx) { return storeDirect<Index8, kFlat | kDither, kPrimary>(ctx); }
-bool __glLineStageStoreIndex8FlatDitherMasked(GlContext* ctx) { return storeDirect<Index8, kFlat | kDither, kMasked>(ctx); }
+bool __glLineStageStoreIndex8FlatDitherMasked(GlContext* ctx) {
+    return storeDirect<Index8, kFlat | kDither, kMasked>(ctx);
+}
 bool __glLineStageStoreIndex8Dither(GlContext* ctx) { return storeDirect<Index8, kDither, kPrimary>(ctx); }
 bool __glLineStageStoreIndex8DitherMasked(GlContext* ctx) { return storeDirect<Index8, kDither, kMasked>(ctx); }
 

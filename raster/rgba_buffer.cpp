@@ -15,7 +15,9 @@ struct WholePixels {
     static constexpr int kBytes = sizeof(Pixel);
     static constexpr bool kHasAlpha = withAlpha;
 
-    static uintptr_t address(const GlColorBuffer& buffer, int x, int y) { return pixelAddress(*buffer.head.surface, x, y); }
+    static uintptr_t address(const GlColorBuffer& buffer, int x, int y) {
+        return pixelAddress(*buffer.head.surface, x, y);
+    }
     static uint32_t load(const GlColorBuffer&, uintptr_t address) { return elementAt<Pixel>(address); }
     static void store(const GlColorBuffer&, uintptr_t address, uint32_t pixel) { elementAt<Pixel>(address) = pixel; }
 };
@@ -30,7 +32,9 @@ struct Rgb24 {
     static constexpr int kBytes = 3;
     static constexpr bool kHasAlpha = false;
 
-    static uintptr_t address(const GlColorBuffer& buffer, int x, int y) { return pixelAddress24(*buffer.head.surface, x, y); }
+    static uintptr_t address(const GlColorBuffer& buffer, int x, int y) {
+        return pixelAddress24(*buffer.head.surface, x, y);
+    }
 
     static uint32_t load(const GlColorBuffer& buffer, uintptr_t address) {
         const uint8_t* bytes = &elementAt<uint8_t>(address);
@@ -105,7 +109,9 @@ void readPixel(GlColorBuffer* buffer, int x, int y, GlColor* color) {
         return;
     }
     const uint32_t pixel = Format::load(*buffer, Format::address(*buffer, x, y));
-    const auto level = [pixel](uint32_t shift, int32_t max) -> float { return static_cast<int32_t>(pixel >> shift) & max; };
+    const auto level = [pixel](uint32_t shift, int32_t max) -> float {
+        return static_cast<int32_t>(pixel >> shift) & max;
+    };
     *color = {level(buffer->redShift, buffer->redMax), level(buffer->greenShift, buffer->greenMax),
               level(buffer->blueShift, buffer->blueMax),
               Format::kHasAlpha ? level(buffer->alphaShift, buffer->alphaMax) : buffer->alphaScale};

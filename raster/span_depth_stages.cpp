@@ -18,10 +18,14 @@ RowWalker depthOf(const GlContext* ctx) {
 // Depth that changes by a fixed step from pixel to pixel. It is stepped in full and only then shifted into an element.
 class LinearDepth {
 public:
-    explicit LinearDepth(const GlContext* ctx) : LinearDepth(ctx, ctx->span.z, ctx->span.zDx, ctx->procs.depthCompare) {}
+    explicit LinearDepth(const GlContext* ctx)
+        : LinearDepth(ctx, ctx->span.z, ctx->span.zDx, ctx->procs.depthCompare) {}
 
     LinearDepth(const GlContext* ctx, GlWideDepth z, GlWideDepth step, GlDepthCompareProc compare)
-        : z_(z), step_(step), compare_(compare), maxDepth_(ctx->depthBuffer.maxDepth),
+        : z_(z),
+          step_(step),
+          compare_(compare),
+          maxDepth_(ctx->depthBuffer.maxDepth),
           encoding_(ctx->depthBuffer.encoding) {}
 
     bool passes(uintptr_t element) const {

@@ -58,7 +58,8 @@ const uint8_t* __glBuildStencilOpTable(const GlContext* ctx, uint8_t* table, GLe
 
 void __glBuildStencilTables(GlContext* ctx) {
     GlStencilBuffer& buffer = ctx->stencilBuffer;
-    if (!buffer.tableStorage) buffer.tableStorage = static_cast<uint8_t*>(ctx->allocators.alloc(ctx, kTableCount * kTableSize));
+    if (!buffer.tableStorage)
+        buffer.tableStorage = static_cast<uint8_t*>(ctx->allocators.alloc(ctx, kTableCount * kTableSize));
     uint8_t* tables = buffer.tableStorage;
     if (!tables) return __glSetError(GL_OUT_OF_MEMORY);
 
@@ -70,7 +71,8 @@ void __glBuildStencilTables(GlContext* ctx) {
 }
 
 void __glRefreshStencilTables(GlContext* ctx, GlStencilBuffer* buffer) {
-    if ((ctx->tableDirty & (kTableStencilTest | kTableStencilOps)) || !buffer->tableStorage) __glBuildStencilTables(ctx);
+    if ((ctx->tableDirty & (kTableStencilTest | kTableStencilOps)) || !buffer->tableStorage)
+        __glBuildStencilTables(ctx);
 }
 
 void useStandInTables(GlStencilBuffer* buffer) {

@@ -29,7 +29,8 @@ struct SortedTriangle {
 };
 
 // False when nothing can show: the triangle is far from the clip box, larger than any viewport, or not a number.
-bool sortTriangle(const GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c, SortedTriangle* sorted);
+bool sortTriangle(const GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c,
+                  SortedTriangle* sorted);
 
 // Twice the signed area; not negative when the long edge is the left one.
 float sortedArea(Position top, Position middle, Position bottom);

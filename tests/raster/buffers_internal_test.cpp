@@ -47,7 +47,8 @@ TEST(DepthEpochs, AFastClearRewritesOneBandAndTheRunsAlternate) {
 
     // Epoch 0xFE has band 126, and each band is two rows and the first of the next.
     glClear(GL_DEPTH_BUFFER_BIT);
-    for (int row = 0; row < 256; ++row) EXPECT_EQ(stored(row), row >= 252 && row <= 254 ? 0xFEFFFFFF : 0xFFFFFFFF) << row;
+    for (int row = 0; row < 256; ++row)
+        EXPECT_EQ(stored(row), row >= 252 && row <= 254 ? 0xFEFFFFFF : 0xFFFFFFFF) << row;
 
     const auto afterClears = [&](int count) {
         while (count--) glClear(GL_DEPTH_BUFFER_BIT);
@@ -75,7 +76,9 @@ TEST(DepthEpochs, ABufferOfOneRowAlwaysGetsAFullClear) {
 TEST(AccumValues, AreTruncatedAndWrap) {
     const auto redAfter = [](GLenum op, float value) {
         glAccum(op, value);
-        return currentContext()->accumBuffer.head.surface->pixelAt<GlAccumPixel>(kWindowBias + 2, kWindowBias + 3)->channel[0];
+        return currentContext()
+            ->accumBuffer.head.surface->pixelAt<GlAccumPixel>(kWindowBias + 2, kWindowBias + 3)
+            ->channel[0];
     };
     const Canvas canvas;
     drawRect(0, 0, 32, 32);

@@ -47,7 +47,8 @@ TEST_F(SmoothTriangle, EveryCoveredPixelGetsItsShareOfSamplesOnce) {
     };
     std::mt19937 random(5);
     const auto eighths = [&] { return (1 + random() % 250) / 8.0; };
-    while (triangles.size() < 12) triangles.push_back({{{eighths(), eighths()}, {eighths(), eighths()}, {eighths(), eighths()}}});
+    while (triangles.size() < 12)
+        triangles.push_back({{{eighths(), eighths()}, {eighths(), eighths()}, {eighths(), eighths()}}});
 
     for (const int perRow : {4, 8}) {
         glHint(GL_POLYGON_SMOOTH_HINT, perRow == 8 ? GL_NICEST : GL_FASTEST);
@@ -60,7 +61,8 @@ TEST_F(SmoothTriangle, EveryCoveredPixelGetsItsShareOfSamplesOnce) {
             forEachPixel(canvas, [&](int x, int row) {
                 const auto [least, most] = samplesInside(t, x, row, perRow);
                 const int alpha = color.at(x, row)[3];
-                ASSERT_TRUE(alpha % alphaPerSample == 0 && alpha >= least * alphaPerSample && alpha <= most * alphaPerSample)
+                ASSERT_TRUE(alpha % alphaPerSample == 0 && alpha >= least * alphaPerSample &&
+                            alpha <= most * alphaPerSample)
                     << "triangle " << &t - triangles.data() << " has " << alpha << " at " << x << ", " << row;
             });
         }

@@ -35,7 +35,8 @@ TEST(ColorIndex, IsRoundedOrDitheredByEveryKindOfPrimitive) {
             cover(primitive, 1, 1, 6, 4);
             glDisable(GL_SCISSOR_TEST);
             for (const auto& [x, row] : block(1, 6, 1, 4)) {
-                const int expected = (variant & 4) && x < 2 ? 0 : 10 + ((variant & 1) && kDitherMatrix[row % 4][x % 4] >= 10);
+                const int expected =
+                    (variant & 4) && x < 2 ? 0 : 10 + ((variant & 1) && kDitherMatrix[row % 4][x % 4] >= 10);
                 ASSERT_EQ(canvas.at(x, row), expected) << primitive << " " << variant << " at " << x << ", " << row;
             }
         }
@@ -152,7 +153,8 @@ TEST(OtherRgbFormats, DrawBlendMaskAndClear) {
 
             const uint32_t r = f.red, y = f.red | f.green, b = f.blue;
             const uint32_t expected[] = {b, r, r, y, y, r, 0, 0, r, r, b, b, b};
-            for (int x = 0; x < 13; ++x) EXPECT_EQ(at(x, i), expected[x]) << &f - formats << " " << kPrimitives[i] << " " << x;
+            for (int x = 0; x < 13; ++x)
+                EXPECT_EQ(at(x, i), expected[x]) << &f - formats << " " << kPrimitives[i] << " " << x;
         }
     }
 }

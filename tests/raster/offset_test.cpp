@@ -34,11 +34,11 @@ TEST(PolygonOffset, FollowsTheSteepestSlopeAndIsHeldAtTheLimits) {
         double left, right;  // the depth at columns 0 and 128
         float factor, units;
     } cases[] = {
-        {0.25, 0.75, 3, 10},      {0.75, 0.25, -2, 0},                                 // inside
-        {0, 1, 0, 10000},         {1, 0, 0, -10000},                                   // leaving the range
-        {0, 1, 0, -10000},        {1, 0, 0, 10000},                                    // entering it
-        {0, 0, 0, -1},            {1, 1, 0, 1},        {0.5, 0.5, 0, 1e30f}, {0.5, 0.5, 0, -1e30f},  // level
-        {0x1p-26, 0, 0, -1},                                                           // all but level
+        {0.25, 0.75, 3, 10}, {0.75, 0.25, -2, 0},                                               // inside
+        {0, 1, 0, 10000},    {1, 0, 0, -10000},                                                 // leaving the range
+        {0, 1, 0, -10000},   {1, 0, 0, 10000},                                                  // entering it
+        {0, 0, 0, -1},       {1, 1, 0, 1},        {0.5, 0.5, 0, 1e30f}, {0.5, 0.5, 0, -1e30f},  // level
+        {0x1p-26, 0, 0, -1},                                                                    // all but level
     };
     for (const auto& c : cases) {
         // With and without the stencil operations, each with and without a mask.
@@ -54,7 +54,8 @@ TEST(PolygonOffset, FollowsTheSteepestSlopeAndIsHeldAtTheLimits) {
             const double slope = 65535 * (c.right - c.left) / 128;
             for (const auto& [x, row] : block(3, 127, 1, 6)) {
                 const double z = 65535 * c.left + slope * (x + 0.5) + c.factor * std::abs(slope) + 2.0 * c.units;
-                ASSERT_NEAR(depth.at(x, row), std::clamp(z, 0.0, 65535.0), 1.01) << &c - cases << " at " << x << ", " << row;
+                ASSERT_NEAR(depth.at(x, row), std::clamp(z, 0.0, 65535.0), 1.01)
+                    << &c - cases << " at " << x << ", " << row;
             }
         }
     }

@@ -80,7 +80,8 @@ TEST(Triangle, ColourAndDepthFollowTheirPlanesInsideAScissorBox) {
                 ++checked;
                 ASSERT_NEAR(depth.at(x, row) + 0.5, 65535 * (w[0] * t[0].z + w[1] * t[1].z + w[2] * t[2].z), 0.6);
                 for (int c = 0; c < 4; ++c) {
-                    ASSERT_NEAR(color.at(x, row)[c], w[0] * colors[0][c] + w[1] * colors[1][c] + w[2] * colors[2][c], 0.51);
+                    ASSERT_NEAR(color.at(x, row)[c], w[0] * colors[0][c] + w[1] * colors[1][c] + w[2] * colors[2][c],
+                                0.51);
                 }
             }
         });
@@ -155,8 +156,11 @@ TEST(Triangle, FacingDecidesCullingAndTheSideThatIsLit) {
     const struct {
         GLenum frontFace, cull;
         Levels anticlockwise, clockwise;
-    } cases[] = {{GL_CCW, GL_NONE, kFront, kBack}, {GL_CW, GL_NONE, kBack, kFront}, {GL_CCW, GL_BACK, kFront, kNone},
-                 {GL_CW, GL_FRONT, kBack, kNone}, {GL_CCW, GL_FRONT_AND_BACK, kNone, kNone}};
+    } cases[] = {{GL_CCW, GL_NONE, kFront, kBack},
+                 {GL_CW, GL_NONE, kBack, kFront},
+                 {GL_CCW, GL_BACK, kFront, kNone},
+                 {GL_CW, GL_FRONT, kBack, kNone},
+                 {GL_CCW, GL_FRONT_AND_BACK, kNone, kNone}};
     for (const GLenum shading : {GL_FLAT, GL_SMOOTH}) {
         for (const auto& c : cases) {
             clearAll();
