@@ -149,6 +149,23 @@ TEST(Line, ClippingKeepsColoursAndTextureCoordinatesInPlace) {
     }
 }
 
+// Without the vertex cache, the clip test is what completes the ends of an independent line.
+TEST(Line, UnclippedEndsAreLitWithTheirEyeSpaceNormals) {
+    setenv("__GL_VCACHE", "0", true);
+    const Canvas canvas;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glScalef(1, 1, -1);
+    glNormal3f(0, 0, -1);
+    for (const GLenum shading : {GL_SMOOTH, GL_FLAT}) {
+        clearAll();
+        glShadeModel(shading);
+        draw(GL_LINES, {{2.5, 3.5, -0.5}, {12.5, 3.5, -0.5}});
+        // The default material facing the light: 0.8 diffuse and 0.04 ambient.
+        EXPECT_EQ(canvas.colors().at(3, 3)[0], 214) << shading;
+    }
+}
+
 TEST(Line, TheLongestLineAndTheWidestStayInBounds) {
     host::setDisplayMode({.width = 2048, .height = 64, .bitsPerPixel = 32});
     const Canvas canvas({.width = 2048, .height = 8, .x = 0, .y = 0, .displayBits = 32});

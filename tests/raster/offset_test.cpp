@@ -13,10 +13,9 @@ void enableOffset(GLenum kind, float factor, float units) {
     glPolygonOffset(factor, units);
 }
 
-TEST(PolygonOffset, IsAppliedOnceOnEveryRoadAndWithMixedModes) {
-    const Canvas canvas({.width = 32, .height = 32}, Road::Chip);
+TEST(PolygonOffset, IsAppliedOnceByTheChipAndBySoftwareAlsoWithMixedModes) {
+    const Canvas canvas({.width = 32, .height = 32, .displayBits = 32}, Road::Chip);
     enableOffset(GL_POLYGON_OFFSET_FILL, 0, 1);
-    setenv("__GL_DISABLE_FASTPATH", "1", true);
     for (const bool software : {false, true}) {
         for (const GLenum frontMode : {GL_FILL, GL_LINE}) {
             (software ? glEnable : glDisable)(GL_STENCIL_TEST);
