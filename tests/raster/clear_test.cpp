@@ -72,7 +72,7 @@ TEST(Clear, ADitheredClearEqualsDrawingItsColour) {
 }
 
 // The model keeps a plain depth for every pixel and clears by overwriting it. Depths are odd multiples of 1/64, so none
-// equals a clear value. Most frames draw little, so that elements from long ago are still there to be found.
+// equals a clear value. The right-hand columns are drawn only twice, so only the bands keep their epochs fresh.
 TEST(Clear, EpochsOfTwentyFourBitDepthBehaveLikeFullClears) {
     constexpr int kWidth = 32, kHeight = 8;
     setenv("GLFORCEZBITS", "24", true);
@@ -91,7 +91,9 @@ TEST(Clear, EpochsOfTwentyFourBitDepthBehaveLikeFullClears) {
         for (const Pixel& p : block(0, kWidth - 1, 0, kHeight - 1)) depth[p] = !fartherWins, color[p] = 0;
 
         for (int shape = 1; shape <= 4; ++shape) {
-            const int x = random() % 20, row = random() % 5, width = 1 + random() % 11, height = 1 + random() % 4;
+            const bool all = shape == 1 && frame % 280 == 279;
+            const int x = all ? 0 : random() % 14, width = all ? kWidth - 1 : 1 + random() % 11;
+            const int row = all ? 0 : random() % 5, height = all ? kHeight : 1 + random() % 4;
             const double z = (1 + 2 * (random() % 8) * 4 + shape * 2 % 8) / 64.0;
             const bool less = shape < 3 ? !fartherWins : random() % 2;
             glDepthFunc(less ? GL_LESS : GL_GREATER);
