@@ -173,7 +173,8 @@ void __glInstallVertexCacheProcs(GlContext* ctx) {
     setUpCullVertexTest(ctx);  // glCullFace reruns the vertex chooser, but not the arrays' validation
 }
 
-void drawOpenPrimitive(GlContext* ctx, CacheFlushMode mode) {
+// Out of line, or glVertex would save registers for it at every call.
+[[gnu::noinline]] void drawOpenPrimitive(GlContext* ctx, CacheFlushMode mode) {
     recordOpenPrimitive(ctx->vertexCache);
     ctx->vertexCache.budget = 0;
     __glFlushVertexCache(ctx, mode);

@@ -12,7 +12,7 @@ namespace {
 // For a positive w. Magnitudes of floats order as their bits do, and the sign bit picks one of the axis's two codes.
 uint32_t axisCodeByBits(const float& coordinate, uint32_t wBits, uint32_t highCode) {
     constexpr uint32_t kMagnitude = 0x7FFFFFFF;
-    const uint32_t bits = std::bit_cast<uint32_t>(coordinate);
+    const uint32_t bits = storedBits(coordinate);
     const uint32_t outside = -static_cast<uint32_t>(wBits < (bits & kMagnitude));
     return outside & (highCode >> (bits >> 31));
 }
@@ -66,7 +66,7 @@ uint32_t __glClipProjectVertex(GlContext* ctx, GlVertex* v) {
     if (!isProjectable(clip.w)) return frustumCodes(clip);
 
     const float invW = v->invW = isExactlyOne(clip.w) ? 1 : 1 / clip.w;
-    const uint32_t wBits = std::bit_cast<uint32_t>(clip.w);
+    const uint32_t wBits = storedBits(clip.w);
     const uint32_t codes = axisCodeByBits(clip.x, wBits, VERTEX_CLIP_RIGHT) |
                            axisCodeByBits(clip.y, wBits, VERTEX_CLIP_TOP) |
                            axisCodeByBits(clip.z, wBits, VERTEX_CLIP_FAR);

@@ -2,8 +2,7 @@
 // VERTEX_PROJECTED and, when there is no code, gives it window coordinates.
 #pragma once
 
-#include <bit>
-
+#include "geometry/matrix_math.h"
 #include "vertex.h"
 
 namespace sarne {
@@ -21,8 +20,8 @@ uint32_t __glClipProjectUser4(GlContext* ctx, GlVertex* v);
 
 // Whether w is positive, finite and has a finite reciprocal. No other vertex counts as inside the view volume.
 inline bool isProjectable(const float& w) {
-    constexpr uint32_t kSmallestNormal = 0x00800000, kInfinity = 0x7F800000;
-    return std::bit_cast<uint32_t>(w) - kSmallestNormal < kInfinity - kSmallestNormal;
+    constexpr uint32_t kSmallestNormal = 0x00800000;
+    return storedBits(w) - kSmallestNormal < kBitsOfInfinity - kSmallestNormal;
 }
 
 }  // namespace sarne

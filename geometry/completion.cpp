@@ -25,8 +25,7 @@ void transformNormal(GlContext* ctx, GlVertex* v) {
 }
 
 template <int size>
-void complete(GlContext* ctx, GlVertex* v, uint32_t needs) {
-    const uint32_t missing = needs & ~v->flags;
+[[gnu::noinline]] void compute(GlContext* ctx, GlVertex* v, uint32_t missing) {
     if (missing & VERTEX_EYE) {
         const GlMatrix& modelview = ctx->matrixStacks.modelviewTop->matrix;
         modelview.xform(size)(&v->eye, &v->obj, &modelview);
@@ -40,6 +39,14 @@ void complete(GlContext* ctx, GlVertex* v, uint32_t needs) {
     if (missing & VERTEX_FRONT_COLOR) ctx->procs.light(ctx, kFaceFront, v);
     if (missing & VERTEX_BACK_COLOR) ctx->procs.light(ctx, kFaceBack, v);
     v->flags |= missing;
+}
+
+// The eye-space normal serves only colours and texture coordinates. A vertex that generated code has lit in object
+// space lacks nothing else, and is left as it is.
+template <int size>
+void complete(GlContext* ctx, GlVertex* v, uint32_t needs) {
+    const uint32_t missing = needs & ~v->flags;
+    if (missing & ~VERTEX_EYE_NORMAL) compute<size>(ctx, v, missing);
 }
 
 }  // namespace

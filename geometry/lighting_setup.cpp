@@ -184,13 +184,12 @@ void chooseColorMaterialTarget(GlContext* ctx) {
     }
 }
 
-// Compares bits, as this runs for every glColor: those of a float in [0, 1) are the unsigned numbers below 1.0's.
+// Compares bits, as this runs for every glColor: as unsigned numbers, negative floats and NaN lie above infinity.
 inline float scaleChannel(const float& value, float max) {
-    constexpr uint32_t kOne = 0x3F800000, kInfinity = 0x7F800000;
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    if (bits <= kOne) [[likely]]
+    const uint32_t bits = storedBits(value);
+    if (bits <= kBitsOfOne) [[likely]]
         return value * max;
-    return bits <= kInfinity ? max : 0;
+    return bits <= kBitsOfInfinity ? max : 0;
 }
 
 }  // namespace

@@ -27,8 +27,18 @@ void __glNormalizeVector3(float* result, const float* source);
 // 0 for n <= 1.
 int __glFloorLog2(uint32_t n);
 
-// An integer compare, which spares the x87 unit's slow way to the flags.
-inline bool isExactlyOne(const float& value) { return std::bit_cast<uint32_t>(value) == std::bit_cast<uint32_t>(1.0f); }
+// The bits of a float that lies in memory. Comparing them spares the x87 unit's slow way to the flags. Left to itself,
+// the compiler would load the value as a float and store it again to get at them.
+inline uint32_t storedBits(const float& value) {
+    uint32_t bits;
+    asm("movl %1, %0" : "=r"(bits) : "m"(value));
+    return bits;
+}
+
+constexpr uint32_t kBitsOfOne = std::bit_cast<uint32_t>(1.0f);
+constexpr uint32_t kBitsOfInfinity = 0x7F800000;
+
+inline bool isExactlyOne(const float& value) { return storedBits(value) == kBitsOfOne; }
 
 inline float reciprocalOrZero(float value) { return value != 0 ? 1 / value : 0; }
 
