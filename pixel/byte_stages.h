@@ -22,7 +22,8 @@ void moveBytes(const uint8_t* in, uint8_t* out, int32_t bytes) {
 
 template <SpanSide side, int swapSize>
 void swapRow(GlContext*, const GlPixelSpan* span, const void* in, void* out) {
-    moveBytes<swapSize>(static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out), span->width * (span->*side).pixelSize);
+    moveBytes<swapSize>(static_cast<const uint8_t*>(in), static_cast<uint8_t*>(out),
+                        span->width * (span->*side).pixelSize);
 }
 
 template <SpanSide side>

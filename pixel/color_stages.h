@@ -19,7 +19,9 @@ void expandColors(GlContext* ctx, const GlPixelSpan* span, const void* in, void*
         GlColor& color = static_cast<GlColor*>(out)[i];
         unrolled<kColorChannels>([&](int channel) {
             const int position = order.position[channel];
-            color[channel] = position != kAbsent ? components[position] * scale[channel] : channel == kAlphaChannel ? scale.a : 0;
+            color[channel] = position != kAbsent        ? components[position] * scale[channel]
+                             : channel == kAlphaChannel ? scale.a
+                                                        : 0;
         });
     }
 }

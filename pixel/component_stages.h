@@ -28,14 +28,20 @@ T packComponent(float value) {
 }
 
 template <class T>
-float integerToFloat(T value) { return static_cast<float>(value); }
+float integerToFloat(T value) {
+    return static_cast<float>(value);
+}
 
 template <class T>
-T storeInteger(float value) { return static_cast<T>(roundToInt(value)); }
+T storeInteger(float value) {
+    return static_cast<T>(roundToInt(value));
+}
 
 // An index is never negative: a signed type holds one bit less of it.
 template <class T>
-T packIndex(float index) { return static_cast<T>(roundToInt(index) & std::numeric_limits<T>::max()); }
+T packIndex(float index) {
+    return static_cast<T>(roundToInt(index) & std::numeric_limits<T>::max());
+}
 
 inline float clampToUnit(float value) { return clampFromZero(value, 1.0f); }
 inline float clampNegative(float value) { return value >= 0 ? value : 0; }

@@ -91,7 +91,8 @@ constexpr GlRowRunner __glCopyPixelRowsN = copySeparateRows<kAnyStageCount>;
 
 void __glRunCopyPixelsSpans(GlContext* ctx, GlPixelSpan* span) {
     if (!__glChoosePixelSpanModifiers(ctx, span, {PixelOperation::kCopy})) return;
-    const GlRowRunner separate = runnerFor(span, __glCopyPixelRows0, __glCopyPixelRows1, __glCopyPixelRows2, __glCopyPixelRowsN);
+    const GlRowRunner separate =
+        runnerFor(span, __glCopyPixelRows0, __glCopyPixelRows1, __glCopyPixelRows2, __glCopyPixelRowsN);
     (span->overlap ? __glCopyPixelRows : separate)(ctx, span);
 }
 

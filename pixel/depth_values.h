@@ -38,7 +38,7 @@ inline uint32_t readStoredDepth(GlDepthBuffer& buffer, int32_t x, int32_t y) {
     const uint32_t element = buffer.readValue(&buffer, x, y), base = buffer.encoding->base;
     const uint32_t largest = largestStoredDepth(buffer);
     const uint32_t value = element < base ? 0 : std::min(element - base, largest);
-    return value;
+    return buffer.mirrored() ? largest - value : value;
 }
 
 }  // namespace sarne

@@ -22,7 +22,8 @@ void drawPixelRows(GlContext* ctx, GlPixelSpan* span) {
     for (int32_t row = 0; row < span->height; ++row, span->src.nextRow()) {
         aimAtRow(span, rows, row);
         if (span->rowsLeft == 0) continue;
-        span->renderer(ctx, span, runStages<stageCount>(ctx, span, span->src.rowAddress, buffers.row(0), buffers.row(1)));
+        span->renderer(ctx, span,
+                       runStages<stageCount>(ctx, span, span->src.rowAddress, buffers.row(0), buffers.row(1)));
     }
 }
 

@@ -7,7 +7,8 @@
 namespace sarne {
 namespace {
 
-constexpr GlPixelStore kTightStore{.swapBytes = false, .lsbFirst = false, .rowLength = 0, .skipRows = 0, .skipPixels = 0, .alignment = 1};
+constexpr GlPixelStore kTightStore{
+    .swapBytes = false, .lsbFirst = false, .rowLength = 0, .skipRows = 0, .skipPixels = 0, .alignment = 1};
 
 void applyStore(GlImageSide& side, const GlPixelStore& store, int32_t width) {
     side.swapBytes = store.swapBytes;

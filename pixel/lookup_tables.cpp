@@ -12,9 +12,12 @@ namespace {
 using Table = float* GlPixelPathState::*;
 using ColorTables = std::array<Table, kColorChannels>;
 
-constexpr ColorTables kDefaultTables{&GlPixelPathState::defaultRedTable, &GlPixelPathState::defaultGreenTable, &GlPixelPathState::defaultBlueTable, &GlPixelPathState::defaultAlphaTable};
-constexpr ColorTables kTransferTables{&GlPixelPathState::transferRedTable, &GlPixelPathState::transferGreenTable, &GlPixelPathState::transferBlueTable, &GlPixelPathState::transferAlphaTable};
-constexpr ColorTables kIndexToRgbaTables{&GlPixelPathState::indexToRedTable, &GlPixelPathState::indexToGreenTable, &GlPixelPathState::indexToBlueTable, &GlPixelPathState::indexToAlphaTable};
+constexpr ColorTables kDefaultTables{&GlPixelPathState::defaultRedTable, &GlPixelPathState::defaultGreenTable,
+                                     &GlPixelPathState::defaultBlueTable, &GlPixelPathState::defaultAlphaTable};
+constexpr ColorTables kTransferTables{&GlPixelPathState::transferRedTable, &GlPixelPathState::transferGreenTable,
+                                      &GlPixelPathState::transferBlueTable, &GlPixelPathState::transferAlphaTable};
+constexpr ColorTables kIndexToRgbaTables{&GlPixelPathState::indexToRedTable, &GlPixelPathState::indexToGreenTable,
+                                         &GlPixelPathState::indexToBlueTable, &GlPixelPathState::indexToAlphaTable};
 
 template <class Entry>
 bool buildTable(GlContext* ctx, float*& table, Entry entry) {
@@ -68,23 +71,26 @@ bool __glBuildDefaultPixelTables(GlContext* ctx) {
 
 bool __glBuildColorLookupTables(GlContext* ctx, GlPixelPathState* path) {
     return path->colorTablesBuilt = buildColorTables(ctx, path, kTransferTables, [ctx](int channel) {
-        return [transfer = ChannelTransfer(ctx, channel)](int byte) { return transfer(byte * (1.0 / 255)); };
-    });
+               return [transfer = ChannelTransfer(ctx, channel)](int byte) { return transfer(byte * (1.0 / 255)); };
+           });
 }
 
 bool __glBuildIndexLookupTable(GlContext* ctx, GlPixelPathState* path) {
     const GlPixelState& pixel = ctx->state.pixel;
     return path->indexTableBuilt = buildTable(ctx, path->transferIndexTable, [&](int byte) {
-        const double index = shiftedIndex(pixel.transfer, byte);
-        const int64_t whole = pixel.transfer.mapColor ? mapIndex(pixel.maps[kMapIToI], nearestIndex(index)) : truncToInt64(index);
-        return static_cast<int32_t>(whole) & bufferIndexMask(ctx);
-    });
+               const double index = shiftedIndex(pixel.transfer, byte);
+               const int64_t whole =
+                   pixel.transfer.mapColor ? mapIndex(pixel.maps[kMapIToI], nearestIndex(index)) : truncToInt64(index);
+               return static_cast<int32_t>(whole) & bufferIndexMask(ctx);
+           });
 }
 
 bool __glBuildIndexToRgbaTables(GlContext* ctx, GlPixelPathState* path) {
     return path->indexToRgbaBuilt = buildColorTables(ctx, path, kIndexToRgbaTables, [ctx](int channel) {
-        return [=](int byte) { return indexToColor(ctx, nearestIndex(shiftedIndex(ctx->state.pixel.transfer, byte)))[channel]; };
-    });
+               return [=](int byte) {
+                   return indexToColor(ctx, nearestIndex(shiftedIndex(ctx->state.pixel.transfer, byte)))[channel];
+               };
+           });
 }
 
 bool selectColorTables(GlContext* ctx) {

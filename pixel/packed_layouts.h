@@ -38,7 +38,8 @@ using PackedArgb8888 = PackedLayout<uint32_t, 0, BitField{8, 16}, BitField{8, 8}
 // Calls visit(0) to visit(count - 1) without a loop, so that each call sees a constant.
 template <int count, class Visit>
 [[gnu::always_inline]] constexpr void unrolled(Visit visit) {
-    [&]<int... i>(std::integer_sequence<int, i...>) { (visit(i), ...); }(std::make_integer_sequence<int, count>{});
+    [&]<int... i>(std::integer_sequence<int, i...>) { (visit(i), ...); }
+    (std::make_integer_sequence<int, count>{});
 }
 
 constexpr int kAbsent = -1;
@@ -68,7 +69,8 @@ template <class Layout, ComponentOrder order>
 inline typename Layout::Word packBytes(const uint8_t* pixel) {
     uint32_t word = Layout::kConstantBits;
     unrolled<Layout::kFields>([&](int channel) {
-        if (order.position[channel] != kAbsent) word |= Layout::kField[channel].fromByte(pixel[order.position[channel]]);
+        if (order.position[channel] != kAbsent)
+            word |= Layout::kField[channel].fromByte(pixel[order.position[channel]]);
     });
     return static_cast<typename Layout::Word>(word);
 }

@@ -33,7 +33,8 @@ void loadPixelMap(GLenum name, GLsizei size, const T* values) {
     }
 
     GlPixelMap& map = ctx->state.pixel.maps[name - GL_PIXEL_MAP_I_TO_I];
-    if (!(size == 0 ? __glResetPixelMap(ctx, name) : reallocateMap(ctx, map, size))) return __glSetError(GL_OUT_OF_MEMORY);
+    if (!(size == 0 ? __glResetPixelMap(ctx, name) : reallocateMap(ctx, map, size)))
+        return __glSetError(GL_OUT_OF_MEMORY);
     for (int32_t i = 0; i < size; ++i) {
         if (toIndex) {
             map.integers()[i] = toIndexEntry(values[i]);
@@ -54,6 +55,8 @@ void GLAPIENTRY glPixelMapfv(GLenum map, GLsizei mapsize, const GLfloat* values)
 
 void GLAPIENTRY glPixelMapuiv(GLenum map, GLsizei mapsize, const GLuint* values) { loadPixelMap(map, mapsize, values); }
 
-void GLAPIENTRY glPixelMapusv(GLenum map, GLsizei mapsize, const GLushort* values) { loadPixelMap(map, mapsize, values); }
+void GLAPIENTRY glPixelMapusv(GLenum map, GLsizei mapsize, const GLushort* values) {
+    loadPixelMap(map, mapsize, values);
+}
 
 }  // namespace sarne

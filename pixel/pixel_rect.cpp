@@ -45,7 +45,8 @@ bool clipAxis(const GlContext* ctx, double edge, float zoom, int32_t count, int3
         return static_cast<int32_t>(std::clamp<int64_t>(floorSaturated(position), low - !forward, high - !forward));
     };
     const auto sourcePixel = [&](int32_t at) {
-        const int64_t pixel = forward ? -floorSaturated((start - at - 1) / zoom) - 1 : floorSaturated((at - start) / zoom);
+        const int64_t pixel =
+            forward ? -floorSaturated((start - at - 1) / zoom) - 1 : floorSaturated((at - start) / zoom);
         return static_cast<int32_t>(std::clamp<int64_t>(pixel, 0, count - 1));
     };
 
@@ -53,7 +54,8 @@ bool clipAxis(const GlContext* ctx, double edge, float zoom, int32_t count, int3
     const int32_t first = windowPixel(start), end = windowPixel(start + double{zoom} * count);
     if ((end - first) * step <= 0) return false;
     const int32_t skipped = sourcePixel(first);
-    *clipped = {start + double{zoom} * skipped, first, (end - first) * step, skipped, sourcePixel(end - step) + 1 - skipped};
+    *clipped = {start + double{zoom} * skipped, first, (end - first) * step, skipped,
+                sourcePixel(end - step) + 1 - skipped};
     return true;
 }
 

@@ -90,8 +90,10 @@ void updatePixelTransferState(GlContext* ctx) {
     const GlPixelTransfer& transfer = ctx->state.pixel.transfer;
     GlPixelPathState& path = ctx->pixelPath;
     const bool indexArithmetic = transfer.indexShift != 0 || transfer.indexOffset != 0;
-    const bool colorScaled = transfer.redScale != 1 || transfer.greenScale != 1 || transfer.blueScale != 1 || transfer.alphaScale != 1;
-    const bool colorBiased = transfer.redBias != 0 || transfer.greenBias != 0 || transfer.blueBias != 0 || transfer.alphaBias != 0;
+    const bool colorScaled =
+        transfer.redScale != 1 || transfer.greenScale != 1 || transfer.blueScale != 1 || transfer.alphaScale != 1;
+    const bool colorBiased =
+        transfer.redBias != 0 || transfer.greenBias != 0 || transfer.blueBias != 0 || transfer.alphaBias != 0;
 
     path.indexTransfer = transfer.mapColor || indexArithmetic || ctx->format.rgbaMode;
     path.stencilTransfer = transfer.mapStencil || indexArithmetic;
@@ -139,7 +141,8 @@ void GLAPIENTRY glReadBuffer(GLenum mode) {
     const bool front = isOneOf(mode, GL_FRONT_LEFT, GL_FRONT, GL_LEFT);
     const bool back = isOneOf(mode, GL_BACK_LEFT, GL_BACK);
     // No pixel format has right or auxiliary buffers.
-    const bool absent = isOneOf(mode, GL_FRONT_RIGHT, GL_BACK_RIGHT, GL_RIGHT) || inRange(mode, GL_AUX0, kLastAuxBuffer);
+    const bool absent =
+        isOneOf(mode, GL_FRONT_RIGHT, GL_BACK_RIGHT, GL_RIGHT) || inRange(mode, GL_AUX0, kLastAuxBuffer);
     if (absent || (back && !ctx->format.doubleBuffer)) return __glSetError(GL_INVALID_OPERATION);
     if (!front && !back) return __glSetError(GL_INVALID_ENUM);
 

@@ -59,10 +59,16 @@ void setRasterPos(GlContext* ctx, const float* coordinates, int count, Completio
 
 }  // namespace
 
-void __glSetRasterPos2(GlContext* ctx, const float* coordinates) { setRasterPos(ctx, coordinates, 2, __glCompleteVertex2); }
+void __glSetRasterPos2(GlContext* ctx, const float* coordinates) {
+    setRasterPos(ctx, coordinates, 2, __glCompleteVertex2);
+}
 
-void __glSetRasterPos3(GlContext* ctx, const float* coordinates) { setRasterPos(ctx, coordinates, 3, __glCompleteVertex3); }
+void __glSetRasterPos3(GlContext* ctx, const float* coordinates) {
+    setRasterPos(ctx, coordinates, 3, __glCompleteVertex3);
+}
 
-void __glSetRasterPos4(GlContext* ctx, const float* coordinates) { setRasterPos(ctx, coordinates, 4, __glCompleteVertex4); }
+void __glSetRasterPos4(GlContext* ctx, const float* coordinates) {
+    setRasterPos(ctx, coordinates, 4, __glCompleteVertex4);
+}
 
 }  // namespace sarne

@@ -42,7 +42,8 @@ private:
 constexpr int kAnyStageCount = -1;
 using GlRowRunner = void (*)(GlContext* ctx, GlPixelSpan* span);
 
-inline GlRowRunner runnerFor(const GlPixelSpan* span, GlRowRunner none, GlRowRunner one, GlRowRunner two, GlRowRunner any) {
+inline GlRowRunner runnerFor(const GlPixelSpan* span, GlRowRunner none, GlRowRunner one, GlRowRunner two,
+                             GlRowRunner any) {
     switch (span->stageCount) {
     case 0: return none;
     case 1: return one;
@@ -54,7 +55,8 @@ inline GlRowRunner runnerFor(const GlPixelSpan* span, GlRowRunner none, GlRowRun
 // Passes a row through the stages, which write to `next` and `other` in turn, and the last to `last` if that is given.
 // Returns where the result is.
 template <int stageCount>
-const void* runStages(GlContext* ctx, const GlPixelSpan* span, const void* row, void* next, void* other, void* last = nullptr) {
+const void* runStages(GlContext* ctx, const GlPixelSpan* span, const void* row, void* next, void* other,
+                      void* last = nullptr) {
     const int32_t count = stageCount == kAnyStageCount ? span->stageCount : stageCount;
     for (int32_t i = 0; i < count; ++i) {
         void* out = last && i == count - 1 ? last : next;

@@ -16,7 +16,9 @@ namespace sarne {
 template <class ElementType>
 struct FragmentPixels {
     using Element = ElementType;
-    static void emit(GlContext* ctx, const GlFragment& fragment) { ctx->procs.pixelFragment(ctx->drawBuffer, &fragment); }
+    static void emit(GlContext* ctx, const GlFragment& fragment) {
+        ctx->procs.pixelFragment(ctx->drawBuffer, &fragment);
+    }
 };
 
 inline int32_t wholeValue(float value) { return truncToInt(value); }

@@ -83,7 +83,8 @@ bool StageBuilder::transfers(GLenum format) const {
 
 // False when the components can go from one image to the other as they are.
 bool StageBuilder::converts() const {
-    return !is(PixelOperation::kMemoryToMemory) || transfers(src_.format) || luminanceAsRed(src_.format) != luminanceAsRed(dst_.format);
+    return !is(PixelOperation::kMemoryToMemory) || transfers(src_.format) ||
+           luminanceAsRed(src_.format) != luminanceAsRed(dst_.format);
 }
 
 // Whether components may lie outside [0, 1] with no transfer stage to clamp them.
@@ -120,11 +121,14 @@ bool StageBuilder::takeByteShortcut() {
 void StageBuilder::appendFetch() {
     const bool drops = dropsPixels() && src_.type != GL_BITMAP;
     if (isSwapped(src_)) {
-        append(drops ? bySize(src_, __glSpanSwapIn2Zoomed, __glSpanSwapIn4Zoomed) : bySize(src_, __glSpanSwapIn2, __glSpanSwapIn4));
+        append(drops ? bySize(src_, __glSpanSwapIn2Zoomed, __glSpanSwapIn4Zoomed)
+                     : bySize(src_, __glSpanSwapIn2, __glSpanSwapIn4));
     } else if (isMisaligned(src_)) {
-        append(drops ? bySize(src_, __glSpanAlignIn2Zoomed, __glSpanAlignIn4Zoomed) : bySize(src_, __glSpanAlignIn2, __glSpanAlignIn4));
+        append(drops ? bySize(src_, __glSpanAlignIn2Zoomed, __glSpanAlignIn4Zoomed)
+                     : bySize(src_, __glSpanAlignIn2, __glSpanAlignIn4));
     } else if (drops) {
-        append(src_.elementSize == 1 ? __glSpanSkipComponents1 : bySize(src_, __glSpanSkipComponents2, __glSpanSkipComponents4));
+        append(src_.elementSize == 1 ? __glSpanSkipComponents1
+                                     : bySize(src_, __glSpanSkipComponents2, __glSpanSkipComponents4));
     }
 }
 
@@ -142,7 +146,9 @@ void StageBuilder::appendUnpack() {
 }
 
 GlPixelStage valueTransferStage(GLenum format) {
-    return format == GL_COLOR_INDEX ? __glSpanTransferIndex : format == GL_STENCIL_INDEX ? __glSpanTransferStencil : __glSpanTransferDepth;
+    return format == GL_COLOR_INDEX     ? __glSpanTransferIndex
+           : format == GL_STENCIL_INDEX ? __glSpanTransferStencil
+                                        : __glSpanTransferDepth;
 }
 
 void StageBuilder::appendConversion() {
@@ -220,7 +226,8 @@ bool StageBuilder::chooseDirectRenderer() {
         useRenderer(__glRenderUbyteStencilSpan, __glRenderUbyteStencilZoomedSpan);
     } else if (untransferred(GL_STENCIL_INDEX, GL_UNSIGNED_SHORT)) {
         useRenderer(__glRenderUshortStencilSpan, __glRenderUshortStencilZoomedSpan);
-    } else if (holds(GL_DEPTH_COMPONENT, GL_UNSIGNED_INT) && hasIntegralDepth() && isLowBits(ctx_->depthBuffer.depthWriteMask)) {
+    } else if (holds(GL_DEPTH_COMPONENT, GL_UNSIGNED_INT) && hasIntegralDepth() &&
+               isLowBits(ctx_->depthBuffer.depthWriteMask)) {
         useRenderer(__glRenderUintDepthSpan, __glRenderUintDepthZoomedSpan);
     }
     return span_->renderer != nullptr;
@@ -242,11 +249,15 @@ bool StageBuilder::build() {
             appendFetch();
             return true;
         }
-        if (dropsPixels()) append(src_.pixelSize == 1 ? __glSpanSkipPixels1 : src_.pixelSize == 3 ? __glSpanSkipPixels3 : __glSpanSkipPixels4);
+        if (dropsPixels())
+            append(src_.pixelSize == 1   ? __glSpanSkipPixels1
+                   : src_.pixelSize == 3 ? __glSpanSkipPixels3
+                                         : __glSpanSkipPixels4);
         return selectByteTables();
     }
 
-    if (is(PixelOperation::kRead) && dst_.format == GL_DEPTH_COMPONENT && dst_.type == GL_UNSIGNED_INT && hasIntegralDepth()) {
+    if (is(PixelOperation::kRead) && dst_.format == GL_DEPTH_COMPONENT && dst_.type == GL_UNSIGNED_INT &&
+        hasIntegralDepth()) {
         span_->reader = __glReadDepthSpanRaw;
         appendDelivery();
         return true;

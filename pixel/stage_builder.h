@@ -17,7 +17,9 @@ struct GlPixelPathRequest {
     PixelOperation operation;
     bool applyTransfer = true;
 
-    bool fromMemory() const { return operation == PixelOperation::kDraw || operation == PixelOperation::kMemoryToMemory; }
+    bool fromMemory() const {
+        return operation == PixelOperation::kDraw || operation == PixelOperation::kMemoryToMemory;
+    }
 
     // Only these operations are zoomed.
     bool intoFrameBuffer() const { return operation == PixelOperation::kDraw || operation == PixelOperation::kCopy; }

@@ -43,12 +43,14 @@ inline GlColor indexToColor(const GlContext* ctx, uint32_t index) {
 
 template <ComponentOrder order, bool mapColor>
 void transferColorRow(const GlContext* ctx, const float* components, GlColor* colors, int32_t count) {
-    const ChannelTransfer transfer[] = {{ctx, kRedChannel}, {ctx, kGreenChannel}, {ctx, kBlueChannel}, {ctx, kAlphaChannel}};
+    const ChannelTransfer transfer[] = {
+        {ctx, kRedChannel}, {ctx, kGreenChannel}, {ctx, kBlueChannel}, {ctx, kAlphaChannel}};
     const GlColor missing = ctx->pixelPath.missingComponents;
     for (int32_t i = 0; i < count; ++i, components += order.count) {
         unrolled<kColorChannels>([&](int channel) {
             const int position = order.position[channel];
-            colors[i][channel] = position == kAbsent ? missing[channel] : transfer[channel].apply<mapColor>(components[position]);
+            colors[i][channel] =
+                position == kAbsent ? missing[channel] : transfer[channel].apply<mapColor>(components[position]);
         });
     }
 }
@@ -56,7 +58,8 @@ void transferColorRow(const GlContext* ctx, const float* components, GlColor* co
 // From component floats to R, G, B, A in buffer units.
 template <ComponentOrder order>
 void transferColors(GlContext* ctx, const GlPixelSpan* span, const void* in, void* out) {
-    const auto row = ctx->state.pixel.transfer.mapColor ? transferColorRow<order, true> : transferColorRow<order, false>;
+    const auto row =
+        ctx->state.pixel.transfer.mapColor ? transferColorRow<order, true> : transferColorRow<order, false>;
     row(ctx, static_cast<const float*>(in), static_cast<GlColor*>(out), span->width);
 }
 

@@ -41,8 +41,12 @@ void __glSetColorTableFormat(GlColorTable* table, GLenum target, GLenum internal
     table->width = width;
     table->baseFormat = base;
     table->components = formatComponents(base);
-    table->bits = {colorBits, colorBits, colorBits, bitsIf(GL_ALPHA, GL_RGBA, GL_LUMINANCE_ALPHA),
-                   bitsIf(GL_LUMINANCE, GL_LUMINANCE_ALPHA), bitsIf(GL_INTENSITY)};
+    table->bits = {colorBits,
+                   colorBits,
+                   colorBits,
+                   bitsIf(GL_ALPHA, GL_RGBA, GL_LUMINANCE_ALPHA),
+                   bitsIf(GL_LUMINANCE, GL_LUMINANCE_ALPHA),
+                   bitsIf(GL_INTENSITY)};
 }
 
 // Without memory it raises GL_OUT_OF_MEMORY and the old table stays.
@@ -76,7 +80,8 @@ void paletteChanged(GlContext* ctx, GlTextureObject* obj, int32_t start, int32_t
     markDirty(ctx, kDirtyGeneral | kDirtyPixel);
 }
 
-void loadEntries(GlContext* ctx, GlTextureObject* obj, GLsizei start, GLsizei count, GLenum format, GLenum type, const void* data, bool packed) {
+void loadEntries(GlContext* ctx, GlTextureObject* obj, GLsizei start, GLsizei count, GLenum format, GLenum type,
+                 const void* data, bool packed) {
     if (data && count > 0) {
         GlPixelSpan span;
         __glDescribeSourceImage(ctx, &span, count, 1, format, type, data, packed);
@@ -132,7 +137,8 @@ void __glDoColorTable(GlContext* ctx, GLenum target, GLenum internalFormat, GLsi
     if (!beginImageCommand(ctx)) return;
     GlTextureObject* obj = __glGetBoundTexture(ctx, target);
     if (!isProxyTarget(target)) {
-        if (reshapeTable(ctx, obj->palette, target, internalFormat, width)) loadEntries(ctx, obj, 0, width, format, type, data, packed);
+        if (reshapeTable(ctx, obj->palette, target, internalFormat, width))
+            loadEntries(ctx, obj, 0, width, format, type, data, packed);
     } else if (internalFormat == kNoTable) {
         obj->palette = {};
     } else {
@@ -148,7 +154,8 @@ void __glDoColorSubTable(GlContext* ctx, GLenum target, GLsizei start, GLsizei c
     loadEntries(ctx, obj, start, count, format, type, data, packed);
 }
 
-void GLAPIENTRY glColorTableEXT(GLenum target, GLenum internalFormat, GLsizei width, GLenum format, GLenum type, const GLvoid* data) {
+void GLAPIENTRY glColorTableEXT(GLenum target, GLenum internalFormat, GLsizei width, GLenum format, GLenum type,
+                                const GLvoid* data) {
     GlContext* ctx = currentContext();
     if (rejectInsideBegin(ctx)) return;
     const GLenum error = __glCheckColorTableArgs(target, internalFormat, width, format, type);
@@ -157,7 +164,8 @@ void GLAPIENTRY glColorTableEXT(GLenum target, GLenum internalFormat, GLsizei wi
     ctx->procs.colorTable(ctx, target, refusedProxy ? kNoTable : internalFormat, width, format, type, data, false);
 }
 
-void GLAPIENTRY glColorSubTableEXT(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type, const GLvoid* data) {
+void GLAPIENTRY glColorSubTableEXT(GLenum target, GLsizei start, GLsizei count, GLenum format, GLenum type,
+                                   const GLvoid* data) {
     GlContext* ctx = currentContext();
     if (rejectInsideBegin(ctx) || !passes(__glCheckColorSubTableArgs(target, start, count, format, type))) return;
     ctx->procs.colorSubTable(ctx, target, start, count, format, type, data, false);
@@ -165,7 +173,9 @@ void GLAPIENTRY glColorSubTableEXT(GLenum target, GLsizei start, GLsizei count, 
 
 void GLAPIENTRY glCopyColorTableEXT(GLenum target, GLenum internalFormat, GLint x, GLint y, GLsizei width) {
     GlContext* ctx = currentContext();
-    if (!beginFrameBufferCommand(ctx) || !passes(__glCheckColorTableArgs(target, internalFormat, width, GL_RGBA, GL_FLOAT))) return;
+    if (!beginFrameBufferCommand(ctx) ||
+        !passes(__glCheckColorTableArgs(target, internalFormat, width, GL_RGBA, GL_FLOAT)))
+        return;
     if (isProxyTarget(target)) return __glSetError(GL_INVALID_ENUM);
     GlTextureObject* obj = __glGetBoundTexture(ctx, target);
     if (!reshapeTable(ctx, obj->palette, target, internalFormat, width)) return;

@@ -27,8 +27,10 @@ void combineTexel(GlContext* ctx, GlColor* color, const uint8_t* texel) {
         }
     };
     if (baseHasColor(base)) {
- combine(kRedChannel); combine(kGreenChannel); combine(kBlueChannel);
-}
+        combine(kRedChannel);
+        combine(kGreenChannel);
+        combine(kBlueChannel);
+    }
     if (baseHasAlpha(base) && mode != GL_DECAL) combine(kAlphaChannel);
 }
 

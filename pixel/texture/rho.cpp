@@ -21,7 +21,8 @@ float squaredTexelDistance(const GlContext* ctx, float ds, float dt) {
 float __glComputeTriangleRho(GlContext* ctx, const GlSpanState* span, float s, float t, float q) {
     const auto across = [=](const GlTextureTerms& step) {
         const float before = reciprocalOrZero(q - step.q), after = reciprocalOrZero(q + step.q);
-        return squaredTexelDistance(ctx, (s + step.s) * after - (s - step.s) * before, (t + step.t) * after - (t - step.t) * before);
+        return squaredTexelDistance(ctx, (s + step.s) * after - (s - step.s) * before,
+                                    (t + step.t) * after - (t - step.t) * before);
     };
     return std::max(across(span->textureDx), across(span->textureDy)) / 4;
 }
@@ -30,7 +31,8 @@ float __glComputeLineRho(GlContext* ctx, float s, float t, float q) {
     const GlVertex &from = *ctx->line.first, &to = *ctx->line.second;
     const float dx = to.window.x - from.window.x, dy = to.window.y - from.window.y;
     const float inverseQ = reciprocalOrZero(q);
-    const float ds = (to.texture.x - from.texture.x - s) * inverseQ, dt = (to.texture.y - from.texture.y - t) * inverseQ;
+    const float ds = (to.texture.x - from.texture.x - s) * inverseQ,
+                dt = (to.texture.y - from.texture.y - t) * inverseQ;
     return squaredTexelDistance(ctx, ds, dt) * reciprocalOrZero(dx * dx + dy * dy);
 }
 

@@ -119,7 +119,8 @@ void __glSampleNearest1D(const GlTextureObject* obj, const GlTexLevel* level, fl
 }
 
 void __glSampleNearest2D(const GlTextureObject* obj, const GlTexLevel* level, float u, float v, uint8_t* texel) {
-    level->extract(level, obj, nearestTexel(v, obj->wrapT, level->innerHeight), nearestTexel(u, obj->wrapS, level->innerWidth), texel);
+    level->extract(level, obj, nearestTexel(v, obj->wrapT, level->innerHeight),
+                   nearestTexel(u, obj->wrapS, level->innerWidth), texel);
 }
 
 void __glSampleLinear1D(const GlTextureObject* obj, const GlTexLevel* level, float u, float, uint8_t* texel) {
@@ -127,7 +128,8 @@ void __glSampleLinear1D(const GlTextureObject* obj, const GlTexLevel* level, flo
 }
 
 void __glSampleLinear2D(const GlTextureObject* obj, const GlTexLevel* level, float u, float v, uint8_t* texel) {
-    blendSquare(obj, level, linearPair(u, obj->wrapS, level->innerWidth), linearPair(v, obj->wrapT, level->innerHeight), usedBytes(obj), texel);
+    blendSquare(obj, level, linearPair(u, obj->wrapS, level->innerWidth), linearPair(v, obj->wrapT, level->innerHeight),
+                usedBytes(obj), texel);
 }
 
 }  // namespace sarne

@@ -30,7 +30,8 @@ GlTexImageShape shape1D(GLint internalFormat, GLsizei width, GLint border) {
 GlImageSide levelSide(const GlTextureObject* obj, int32_t levelIndex) {
     const GlTexLevel& level = *obj->levels[levelIndex];
     const GlTexStorageFormat& storage = *level.storageFormat;
-    GlImageSide side = ownImageSide(storage.pixelFormat, storage.pixelType, level.texels, level.width, storage.storeAlignment);
+    GlImageSide side =
+        ownImageSide(storage.pixelFormat, storage.pixelType, level.texels, level.width, storage.storeAlignment);
     if (obj->dims == 1) side.skipRows = level.border;
     return side;
 }
@@ -42,7 +43,8 @@ TexRegion wholeLevel(const TexImageTarget& where, const GlTexImageShape& shape) 
 
 void storeRegion(GlContext* ctx, GlTextureObject* obj, GLint level, const TexRegion& region, const ClientImage& image) {
     GlPixelSpan span;
-    __glDescribeUnpackImage(ctx, &span, region.width, region.height, image.format, image.type, image.pixels, image.packed);
+    __glDescribeUnpackImage(ctx, &span, region.width, region.height, image.format, image.type, image.pixels,
+                            image.packed);
     __glDescribeTexSubLevelDest(ctx, &span, obj, level, region.xoffset, region.yoffset);
     __glComputeSrcImageLayout(&span);
     __glComputeDstImageLayout(&span);
@@ -85,7 +87,8 @@ void copyTexImage(const TexImageTarget& where, const GlTexImageShape& shape, GLi
     if (!beginFrameBufferCommand(ctx)) return;
     GlTextureObject* obj = __glCheckCopyTexImageArgs(ctx, where, shape);
     if (!obj) return;
-    if (obj->allocLevel(ctx, obj, where.level, shape)) copyRegion(ctx, obj, where.level, wholeLevel(where, shape), x, y);
+    if (obj->allocLevel(ctx, obj, where.level, shape))
+        copyRegion(ctx, obj, where.level, wholeLevel(where, shape), x, y);
     markDirty(ctx, kDirtyGeneral);
 }
 
@@ -115,43 +118,55 @@ void __glDescribeTexSubLevelDest(GlContext* ctx, GlPixelSpan* span, const GlText
     span->dst.skipRows = yoffset + obj->levels[level]->border;
 }
 
-void GLAPIENTRY glTexImage1D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLint border, GLenum format, GLenum type, const void* pixels) {
-texImage(currentContext(), {target, level, 1}, shape1D(internalFormat, width, border), {format, type, pixels, false});
+void GLAPIENTRY glTexImage1D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLint border,
+                             GLenum format, GLenum type, const void* pixels) {
+    texImage(currentContext(), {target, level, 1}, shape1D(internalFormat, width, border),
+             {format, type, pixels, false});
 }
 
-void __glTexImage1DPacked(GlContext* ctx, GLenum target, GLint level, GLint internalFormat, GLsizei width, GLint border, GLenum format, GLenum type, const void* pixels) {
-texImage(ctx, {target, level, 1}, shape1D(internalFormat, width, border), {format, type, pixels, true});
+void __glTexImage1DPacked(GlContext* ctx, GLenum target, GLint level, GLint internalFormat, GLsizei width, GLint border,
+                          GLenum format, GLenum type, const void* pixels) {
+    texImage(ctx, {target, level, 1}, shape1D(internalFormat, width, border), {format, type, pixels, true});
 }
 
-void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels) {
-texImage(currentContext(), {target, level, 2}, shape2D(internalFormat, width, height, border), {format, type, pixels, false});
+void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                             GLint border, GLenum format, GLenum type, const void* pixels) {
+    texImage(currentContext(), {target, level, 2}, shape2D(internalFormat, width, height, border),
+             {format, type, pixels, false});
 }
 
-void __glTexImage2DPacked(GlContext* ctx, GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels) {
-texImage(ctx, {target, level, 2}, shape2D(internalFormat, width, height, border), {format, type, pixels, true});
+void __glTexImage2DPacked(GlContext* ctx, GLenum target, GLint level, GLint internalFormat, GLsizei width,
+                          GLsizei height, GLint border, GLenum format, GLenum type, const void* pixels) {
+    texImage(ctx, {target, level, 2}, shape2D(internalFormat, width, height, border), {format, type, pixels, true});
 }
 
-void GLAPIENTRY glTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels) {
-texSubImage(currentContext(), {target, level, 1}, {xoffset, 0, width, 1}, {format, type, pixels, false});
+void GLAPIENTRY glTexSubImage1D(GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type,
+                                const void* pixels) {
+    texSubImage(currentContext(), {target, level, 1}, {xoffset, 0, width, 1}, {format, type, pixels, false});
 }
 
-void __glTexSubImage1DPacked(GlContext* ctx, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format, GLenum type, const void* pixels) {
-texSubImage(ctx, {target, level, 1}, {xoffset, 0, width, 1}, {format, type, pixels, true});
+void __glTexSubImage1DPacked(GlContext* ctx, GLenum target, GLint level, GLint xoffset, GLsizei width, GLenum format,
+                             GLenum type, const void* pixels) {
+    texSubImage(ctx, {target, level, 1}, {xoffset, 0, width, 1}, {format, type, pixels, true});
 }
 
-void GLAPIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels) {
-texSubImage(currentContext(), {target, level, 2}, {xoffset, yoffset, width, height}, {format, type, pixels, false});
+void GLAPIENTRY glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                                GLenum format, GLenum type, const void* pixels) {
+    texSubImage(currentContext(), {target, level, 2}, {xoffset, yoffset, width, height}, {format, type, pixels, false});
 }
 
-void __glTexSubImage2DPacked(GlContext* ctx, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels) {
-texSubImage(ctx, {target, level, 2}, {xoffset, yoffset, width, height}, {format, type, pixels, true});
+void __glTexSubImage2DPacked(GlContext* ctx, GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
+                             GLsizei height, GLenum format, GLenum type, const void* pixels) {
+    texSubImage(ctx, {target, level, 2}, {xoffset, yoffset, width, height}, {format, type, pixels, true});
 }
 
-void GLAPIENTRY glCopyTexImage1D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width, GLint border) {
+void GLAPIENTRY glCopyTexImage1D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                                 GLint border) {
     copyTexImage({target, level, 1}, shape1D(internalFormat, width, border), x, y);
 }
 
-void GLAPIENTRY glCopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width, GLsizei height, GLint border) {
+void GLAPIENTRY glCopyTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
+                                 GLsizei height, GLint border) {
     copyTexImage({target, level, 2}, shape2D(internalFormat, width, height, border), x, y);
 }
 
@@ -159,7 +174,8 @@ void GLAPIENTRY glCopyTexSubImage1D(GLenum target, GLint level, GLint xoffset, G
     copyTexSubImage({target, level, 1}, {xoffset, 0, width, 1}, x, y);
 }
 
-void GLAPIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, GLsizei height) {
+void GLAPIENTRY glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                                    GLsizei width, GLsizei height) {
     copyTexSubImage({target, level, 2}, {xoffset, yoffset, width, height}, x, y);
 }
 

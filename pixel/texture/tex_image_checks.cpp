@@ -15,7 +15,8 @@ namespace {
 // What the copy commands read from the frame buffer.
 constexpr GLenum kCopyFormat = GL_RGBA, kCopyType = GL_FLOAT;
 
-GLenum checkLevelAndPixels(const GlContext* ctx, const GlTextureObject* obj, const TexImageTarget& where, GLenum format, GLenum type) {
+GLenum checkLevelAndPixels(const GlContext* ctx, const GlTextureObject* obj, const TexImageTarget& where, GLenum format,
+                           GLenum type) {
     if (!obj || obj->dims != where.dims) return GL_INVALID_ENUM;
     if (const GLenum error = checkPixelType(format, type)) return error;
     if (format != GL_COLOR_INDEX && !isColorFormat(format)) return GL_INVALID_ENUM;
@@ -35,7 +36,9 @@ bool __glCheckTexImageSize(GLsizei size, GLint border) {
 }
 
 GLenum checkSizes(const GlTexImageShape& shape) {
-    return __glCheckTexImageSize(shape.width, shape.border) && __glCheckTexImageSize(shape.height, shape.border) ? GL_NO_ERROR : GL_INVALID_VALUE;
+    return __glCheckTexImageSize(shape.width, shape.border) && __glCheckTexImageSize(shape.height, shape.border)
+               ? GL_NO_ERROR
+               : GL_INVALID_VALUE;
 }
 
 bool __glCheckTexSubImageRange(const GlTexLevel& level, GLint offset, GLsizei size, int32_t extent) {
@@ -59,8 +62,9 @@ GLenum checkExclusive(const GlTextureObject* obj) { return isBoundElsewhere(obj)
 GlTextureObject* __glCheckTexImageArgs(GlContext* ctx, const TexImageTarget& where, const GlTexImageShape& shape,
                                        GLenum format, GLenum type) {
     GlTextureObject* obj = __glGetBoundTexture(ctx, where.target);
-    const bool valid = passes(checkLevelAndPixels(ctx, obj, where, format, type)) && passes(checkStorage(shape, format, type)) &&
-                       passes(checkSizes(shape)) && passes(checkExclusive(obj));
+    const bool valid = passes(checkLevelAndPixels(ctx, obj, where, format, type)) &&
+                       passes(checkStorage(shape, format, type)) && passes(checkSizes(shape)) &&
+                       passes(checkExclusive(obj));
     return valid ? obj : nullptr;
 }
 
@@ -68,8 +72,9 @@ GlTextureObject* __glCheckCopyTexImageArgs(GlContext* ctx, const TexImageTarget&
     GlTextureObject* obj = __glGetBoundTexture(ctx, where.target);
     const bool copyable = !isProxyTarget(where.target) && !isComponentCount(shape.internalFormat);
     const bool valid = passes(checkLevelAndPixels(ctx, obj, where, kCopyFormat, kCopyType)) &&
-                       passes(checkStorage(shape, kCopyFormat, kCopyType)) && passes(copyable ? GL_NO_ERROR : GL_INVALID_ENUM) &&
-                       passes(checkSizes(shape)) && passes(checkExclusive(obj));
+                       passes(checkStorage(shape, kCopyFormat, kCopyType)) &&
+                       passes(copyable ? GL_NO_ERROR : GL_INVALID_ENUM) && passes(checkSizes(shape)) &&
+                       passes(checkExclusive(obj));
     return valid ? obj : nullptr;
 }
 

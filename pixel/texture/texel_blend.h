@@ -38,7 +38,8 @@ inline void blendRow(const GlTextureObject* obj, const GlTexLevel* level, TexelP
     storeTexelBytes(bytes, texel, [&](int i) { return mix(left[i], right[i], x.fraction); });
 }
 
-inline void blendSquare(const GlTextureObject* obj, const GlTexLevel* level, TexelPair x, TexelPair y, uint32_t bytes, uint8_t* texel) {
+inline void blendSquare(const GlTextureObject* obj, const GlTexLevel* level, TexelPair x, TexelPair y, uint32_t bytes,
+                        uint8_t* texel) {
     uint8_t corners[2][2][kTexelBytes] = {};
     level->extract(level, obj, y.low, x.low, corners[0][0]);
     level->extract(level, obj, y.low, x.high, corners[0][1]);

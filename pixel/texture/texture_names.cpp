@@ -11,7 +11,8 @@ namespace {
 class LockedTexture {
 public:
     LockedTexture(GlContext* ctx, GLuint name)
-        : ctx_(ctx), obj_(name ? static_cast<GlTextureObject*>(__glLockName(ctx, ctx->textures.texNameSpace, name)) : nullptr) {}
+        : ctx_(ctx),
+          obj_(name ? static_cast<GlTextureObject*>(__glLockName(ctx, ctx->textures.texNameSpace, name)) : nullptr) {}
     ~LockedTexture() {
         if (obj_) __glUnlockName(ctx_, ctx_->textures.texNameSpace, obj_);
     }

@@ -10,7 +10,9 @@ namespace sarne::test {
 using Bytes = std::vector<uint8_t>;
 
 // Eight bits for each channel, alpha too, and no dithering: what is drawn is what is read.
-inline WindowConfig trueColor(int width = 16, int height = 16) { return {.width = width, .height = height, .displayBits = 32}; }
+inline WindowConfig trueColor(int width = 16, int height = 16) {
+    return {.width = width, .height = height, .displayBits = 32};
+}
 
 // In this window textures keep eight bits for each component as well.
 inline WindowConfig exactTextures(WindowConfig config = trueColor()) {
@@ -29,7 +31,8 @@ inline void moveRasterTo(float x, float y) {
 inline std::vector<Rgba> numberedPixels(int width, int height) {
     std::vector<Rgba> pixels;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) pixels.push_back({uint8_t(x), uint8_t(y), uint8_t(1 + x / 256 + 32 * (y / 256)), 255});
+        for (int x = 0; x < width; ++x)
+            pixels.push_back({uint8_t(x), uint8_t(y), uint8_t(1 + x / 256 + 32 * (y / 256)), 255});
     }
     return pixels;
 }
@@ -70,7 +73,8 @@ inline GLint levelParameter(GLenum name, GLint level = 0, GLenum target = GL_TEX
 }
 
 inline std::vector<Rgba> levelImage(GLint level = 0, GLenum target = GL_TEXTURE_2D) {
-    std::vector<Rgba> texels(levelParameter(GL_TEXTURE_WIDTH, level, target) * levelParameter(GL_TEXTURE_HEIGHT, level, target));
+    std::vector<Rgba> texels(levelParameter(GL_TEXTURE_WIDTH, level, target) *
+                             levelParameter(GL_TEXTURE_HEIGHT, level, target));
     glGetTexImage(target, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return texels;
 }

@@ -86,7 +86,8 @@ TEST_F(Palette, EachBaseFormatGivesItsComponentsWithoutPixelTransfer) {
     for (const auto& expected : cases) {
         SCOPED_TRACE(expected.internalFormat);
         glPixelTransferf(GL_RED_SCALE, 2);
-        glColorTableEXT(GL_TEXTURE_2D, expected.internalFormat, 2, GL_ABGR_EXT, GL_UNSIGNED_BYTE, Bytes{0, 0, 0, 0, 0x88, 0x22, 0x44, 0x66}.data());
+        glColorTableEXT(GL_TEXTURE_2D, expected.internalFormat, 2, GL_ABGR_EXT, GL_UNSIGNED_BYTE,
+                        Bytes{0, 0, 0, 0, 0x88, 0x22, 0x44, 0x66}.data());
         EXPECT_EQ(entries()[1], expected.read);
         glPixelTransferf(GL_RED_SCALE, 1);
         EXPECT_EQ(texturedFragment(0, 0), expected.sampled);
@@ -144,7 +145,11 @@ TEST_F(Palette, RefusalsKeepTheTable) {
         {GL_NO_ERROR, [] { glColorSubTableEXT(GL_TEXTURE_2D, 0, 2, GL_RGB, GL_BYTE, nullptr); }},
         {GL_INVALID_ENUM, [] { glCopyColorTableEXT(GL_PROXY_TEXTURE_2D, GL_RGB, 0, 0, 2); }},
         {GL_INVALID_OPERATION, [] { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1); }},
-        {GL_OUT_OF_MEMORY, [] { host::failAllocation(), host::failCall("GlobalReAlloc"), table(GL_TEXTURE_2D, GL_RGBA, 256), host::clearFaults(); }},
+        {GL_OUT_OF_MEMORY,
+         [] {
+             host::failAllocation(), host::failCall("GlobalReAlloc"), table(GL_TEXTURE_2D, GL_RGBA, 256),
+                 host::clearFaults();
+         }},
     });
     EXPECT_EQ(entries(), (std::vector{kRed, kGreen}));
 

@@ -19,8 +19,17 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {GL_RGBA, "rgba"}, {GL_BGRA_EXT, "bgra"}, {GL_ABGR_EXT, "abgr"}, {GL_RGB, "rgb"}, {GL_BGR_EXT, "bgr"}, {GL_RED, "r"},
-    {GL_GREEN, "g"}, {GL_BLUE, "b"}, {GL_ALPHA, "a"}, {GL_LUMINANCE, "l"}, {GL_LUMINANCE_ALPHA, "la"},
+    {GL_RGBA, "rgba"},
+    {GL_BGRA_EXT, "bgra"},
+    {GL_ABGR_EXT, "abgr"},
+    {GL_RGB, "rgb"},
+    {GL_BGR_EXT, "bgr"},
+    {GL_RED, "r"},
+    {GL_GREEN, "g"},
+    {GL_BLUE, "b"},
+    {GL_ALPHA, "a"},
+    {GL_LUMINANCE, "l"},
+    {GL_LUMINANCE_ALPHA, "la"},
 };
 
 struct Type {
@@ -31,8 +40,13 @@ struct Type {
 };
 
 const Type kTypes[] = {
-    {GL_UNSIGNED_BYTE, 1}, {GL_BYTE, 1, true}, {GL_UNSIGNED_SHORT, 2}, {GL_SHORT, 2, true}, {GL_UNSIGNED_INT, 4},
-    {GL_INT, 4, true}, {GL_FLOAT, 4},
+    {GL_UNSIGNED_BYTE, 1},
+    {GL_BYTE, 1, true},
+    {GL_UNSIGNED_SHORT, 2},
+    {GL_SHORT, 2, true},
+    {GL_UNSIGNED_INT, 4},
+    {GL_INT, 4, true},
+    {GL_FLOAT, 4},
     {GL_UNSIGNED_BYTE_3_3_2_EXT, 1, false, {3, 3, 2}},
     {GL_UNSIGNED_SHORT_4_4_4_4_EXT, 2, false, {4, 4, 4, 4}},
     {GL_UNSIGNED_SHORT_5_5_5_1_EXT, 2, false, {5, 5, 5, 1}},
@@ -46,12 +60,14 @@ struct Store {
     int misalignment;
 };
 
-constexpr Store kStores[] = {{4, 0, 0, 0, false, 0}, {8, 9, 2, 3, true, 0}, {1, 7, 1, 1, false, 1}, {2, 0, 0, 0, true, 3}};
+constexpr Store kStores[] = {
+    {4, 0, 0, 0, false, 0}, {8, 9, 2, 3, true, 0}, {1, 7, 1, 1, false, 1}, {2, 0, 0, 0, true, 3}};
 
 // An image of exactly the size that the store describes, so that the sanitizer sees a step beyond it.
 class ClientImage {
 public:
-    ClientImage(const Format& format, const Type& type, const Store& store) : format_(format), type_(type), store_(store) {
+    ClientImage(const Format& format, const Type& type, const Store& store)
+        : format_(format), type_(type), store_(store) {
         bytes_.assign(offset(kWidth, kHeight - 1), kGuard);
     }
 
@@ -78,13 +94,16 @@ public:
     }
 
     // Half a step of the type, and no finer than single precision allows.
-    double precision(int k) const { return std::max((type_.isSigned ? 1.001 : 0.501) / (std::exp2(bits(k)) - 1), 2e-6); }
+    double precision(int k) const {
+        return std::max((type_.isSigned ? 1.001 : 0.501) / (std::exp2(bits(k)) - 1), 2e-6);
+    }
 
     // Signed and float components come out on both sides of [0, 1].
     void randomise() {
         for (int y = 0; y < kHeight; ++y) {
             for (size_t at = offset(0, y); at < offset(kWidth, y); at += type_.size) {
-                const uint32_t word = type_.name == GL_FLOAT ? std::bit_cast<uint32_t>(rand() % 1500 / 1000.0f - 0.25f) : rand() * 3u;
+                const uint32_t word =
+                    type_.name == GL_FLOAT ? std::bit_cast<uint32_t>(rand() % 1500 / 1000.0f - 0.25f) : rand() * 3u;
                 std::memcpy(&bytes_[at], &word, type_.size);
                 if (store_.swap) std::reverse(&bytes_[at], &bytes_[at] + type_.size);
             }
@@ -93,7 +112,8 @@ public:
 
     bool guardsIntact() const {
         for (size_t at = 0, y = 0; y < kHeight; at = offset(kWidth, y++)) {
-            if (!std::all_of(&bytes_[at], &bytes_[offset(0, y)], [](uint8_t byte) { return byte == kGuard; })) return false;
+            if (!std::all_of(&bytes_[at], &bytes_[offset(0, y)], [](uint8_t byte) { return byte == kGuard; }))
+                return false;
         }
         return true;
     }
@@ -103,7 +123,8 @@ private:
 
     size_t offset(int x, int y) const {
         const int pixel = type_.size * (type_.fields.empty() ? format_.channels.size() : 1);
-        const int row = ((store_.rowLength ? store_.rowLength : kWidth) * pixel + store_.alignment - 1) / store_.alignment * store_.alignment;
+        const int row = ((store_.rowLength ? store_.rowLength : kWidth) * pixel + store_.alignment - 1) /
+                        store_.alignment * store_.alignment;
         return store_.misalignment + (store_.skipRows + y) * row + (store_.skipPixels + x) * pixel;
     }
 
@@ -119,7 +140,8 @@ void forEachLayout(Check check) {
         for (const Type& type : kTypes) {
             if (!type.fields.empty() && type.fields.size() != format.channels.size()) continue;
             for (const Store& store : kStores) {
-                SCOPED_TRACE(testing::Message() << format.channels << ", type " << std::hex << type.name << ", store " << &store - kStores);
+                SCOPED_TRACE(testing::Message() << format.channels << ", type " << std::hex << type.name << ", store "
+                                                << &store - kStores);
                 ClientImage image(format, type, store);
                 ASSERT_NO_FATAL_FAILURE(check(format, type, image));
             }
@@ -150,7 +172,8 @@ TEST(RoundTrip, EveryLayoutIsDrawn) {
             glDrawPixels(kWidth, kHeight, format.name, type.name, image.data());
             const std::vector<Rgba> drawn = readImage(0, 0, kWidth, kHeight);
             for (int y = 0; y < kHeight; ++y) {
-                for (int x = 0; x < kWidth / step; ++x) expectDrawn(format, image, x * step + step - 1, y, drawn[y * kWidth + x]);
+                for (int x = 0; x < kWidth / step; ++x)
+                    expectDrawn(format, image, x * step + step - 1, y, drawn[y * kWidth + x]);
             }
         }
     });
@@ -160,7 +183,8 @@ TEST(RoundTrip, EveryLayoutIsRead) {
     GlWindow window(trueColor());
     window.usePixelCoordinates();
     std::vector<Rgba> pixels(kWidth * kHeight, kWhite);
-    for (size_t i = 1; i < pixels.size(); ++i) pixels[i] = std::bit_cast<Rgba>(rand() * 3u & (i % 2 ? ~0u : 0xFF3F3F3F));
+    for (size_t i = 1; i < pixels.size(); ++i)
+        pixels[i] = std::bit_cast<Rgba>(rand() * 3u & (i % 2 ? ~0u : 0xFF3F3F3F));
     glRasterPos2i(2, 1);
     drawImage(kWidth, kHeight, pixels);
 
@@ -169,10 +193,12 @@ TEST(RoundTrip, EveryLayoutIsRead) {
         glReadPixels(2, 1, kWidth, kHeight, format.name, type.name, image.data());
         ASSERT_TRUE(image.guardsIntact());
         for (int i = 0; i < kWidth * kHeight; ++i) {
-            const double luminance = std::min(channel(pixels[i], 'r') + channel(pixels[i], 'g') + channel(pixels[i], 'b'), 1.0);
+            const double luminance =
+                std::min(channel(pixels[i], 'r') + channel(pixels[i], 'g') + channel(pixels[i], 'b'), 1.0);
             for (size_t k = 0; k < format.channels.size(); ++k) {
                 const char name = format.channels[k];
-                ASSERT_NEAR(image.component(i % kWidth, i / kWidth, k), name == 'l' ? luminance : channel(pixels[i], name), image.precision(k));
+                ASSERT_NEAR(image.component(i % kWidth, i / kWidth, k),
+                            name == 'l' ? luminance : channel(pixels[i], name), image.precision(k));
             }
         }
     });
@@ -234,8 +260,10 @@ TEST(RoundTrip, DepthsKeepTheirTopBitsAndTakeTheRasterColor) {
 
     const GLuint words[] = {0x80000000, 0xFFFFFFFF, 0x1234ABCD};
     glDrawPixels(3, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, words);
-    EXPECT_EQ(readValues<GLushort>(3, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT), (std::vector<GLushort>{0x8000, 0xFFFF, 0x1234}));
-    EXPECT_EQ(readValues<GLuint>(3, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT), (std::vector<GLuint>{0x80000000, 0xFFFF0000, 0x12340000}));
+    EXPECT_EQ(readValues<GLushort>(3, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT),
+              (std::vector<GLushort>{0x8000, 0xFFFF, 0x1234}));
+    EXPECT_EQ(readValues<GLuint>(3, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT),
+              (std::vector<GLuint>{0x80000000, 0xFFFF0000, 0x12340000}));
     EXPECT_EQ(readPixel(2, 0), kGreen);
 
     const float floats[] = {-3, 2, NAN};
@@ -263,7 +291,8 @@ TEST(RoundTrip, ReadingLeavesWhatLiesOutsideTheWindow) {
         glReadPixels(left, bottom, 10, 10, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
         for (int i = 0; i < 100; ++i) {
             const int64_t x = int64_t{left} + i % 10, y = int64_t{bottom} + i / 10;
-            ASSERT_EQ(read[i], x >= 0 && x < 8 && y >= 0 && y < 8 ? pixels[y * 8 + x] : kUntouched) << left << ", " << bottom;
+            ASSERT_EQ(read[i], x >= 0 && x < 8 && y >= 0 && y < 8 ? pixels[y * 8 + x] : kUntouched)
+                << left << ", " << bottom;
         }
     }
 }

@@ -35,9 +35,11 @@ TEST_F(Sampling, EveryEnvironmentFunction) {
                 const double coverage = base == GL_RGBA ? kTexel.a / 255.0 : 1;
                 double expected = f * t;
                 if (mode == GL_REPLACE) expected = 255 * t;
-                if (mode == GL_BLEND && (!alpha || base == GL_INTENSITY)) expected = f * (1 - t) + 255 * constant[c] * t;
+                if (mode == GL_BLEND && (!alpha || base == GL_INTENSITY))
+                    expected = f * (1 - t) + 255 * constant[c] * t;
                 if (mode == GL_DECAL) expected = colored && !alpha ? f * (1 - coverage) + 255 * t * coverage : f;
-                EXPECT_NEAR((&result.r)[c], present ? expected : f, 0.51) << std::hex << mode << " on " << base << ", channel " << c;
+                EXPECT_NEAR((&result.r)[c], present ? expected : f, 0.51)
+                    << std::hex << mode << " on " << base << ", channel " << c;
             }
         }
     }
@@ -51,10 +53,12 @@ TEST_F(Sampling, WrappingFilteringAndBorders) {
         float u;
         int expected;
     } cases[] = {
-        {GL_NEAREST, GL_REPEAT, 0, 6.5f, 120},  {GL_NEAREST, GL_REPEAT, 0, -0.5f, 40}, {GL_NEAREST, GL_REPEAT, 0, -1.5f, 200},
-        {GL_NEAREST, GL_CLAMP, 0, 1e20f, 200},  {GL_NEAREST, GL_CLAMP, 1, -7, 40},     {GL_NEAREST, GL_CLAMP, 1, NAN, 40},
-        {GL_LINEAR, GL_REPEAT, 0, 0.25f, 80},   {GL_LINEAR, GL_REPEAT, 1, -6.25f, 90}, {GL_LINEAR, GL_CLAMP, 0, -3, 83},
-        {GL_LINEAR, GL_CLAMP, 1, 0, 30},        {GL_LINEAR, GL_CLAMP, 1, 99, 220},     {GL_LINEAR, GL_CLAMP, 1, 2.75f, 140},
+        {GL_NEAREST, GL_REPEAT, 0, 6.5f, 120},  {GL_NEAREST, GL_REPEAT, 0, -0.5f, 40},
+        {GL_NEAREST, GL_REPEAT, 0, -1.5f, 200}, {GL_NEAREST, GL_CLAMP, 0, 1e20f, 200},
+        {GL_NEAREST, GL_CLAMP, 1, -7, 40},      {GL_NEAREST, GL_CLAMP, 1, NAN, 40},
+        {GL_LINEAR, GL_REPEAT, 0, 0.25f, 80},   {GL_LINEAR, GL_REPEAT, 1, -6.25f, 90},
+        {GL_LINEAR, GL_CLAMP, 0, -3, 83},       {GL_LINEAR, GL_CLAMP, 1, 0, 30},
+        {GL_LINEAR, GL_CLAMP, 1, 99, 220},      {GL_LINEAR, GL_CLAMP, 1, 2.75f, 140},
     };
     const Bytes row{20, 40, 80, 120, 200, 240};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -62,15 +66,18 @@ TEST_F(Sampling, WrappingFilteringAndBorders) {
         // The same texels along s of a 1-D texture and along t of a 2-D one.
         Bytes column;
         for (int i = 1 - border; i < 5 + border; ++i) column.insert(column.end(), 1 + 2 * border, row[i]);
-        glTexImage1D(GL_TEXTURE_1D, 0, GL_LUMINANCE, 4 + 2 * border, border, GL_LUMINANCE, GL_UNSIGNED_BYTE, &row[1 - border]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 1 + 2 * border, 4 + 2 * border, border, GL_LUMINANCE, GL_UNSIGNED_BYTE, column.data());
+        glTexImage1D(GL_TEXTURE_1D, 0, GL_LUMINANCE, 4 + 2 * border, border, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                     &row[1 - border]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 1 + 2 * border, 4 + 2 * border, border, GL_LUMINANCE,
+                     GL_UNSIGNED_BYTE, column.data());
         for (const GLenum target : {GL_TEXTURE_2D, GL_TEXTURE_1D}) {
             const bool alongS = target == GL_TEXTURE_1D;
             useFilters(filter, filter, target);
             glTexParameteri(target, alongS ? GL_TEXTURE_WRAP_S : GL_TEXTURE_WRAP_T, wrap);
             glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, grey);
             glEnable(target);
-            EXPECT_EQ(alongS ? texturedFragment(u / 4, 0.9f).g : texturedFragment(0.5f, u / 4).g, expected) << "u = " << u << ", target " << target;
+            EXPECT_EQ(alongS ? texturedFragment(u / 4, 0.9f).g : texturedFragment(0.5f, u / 4).g, expected)
+                << "u = " << u << ", target " << target;
             glDisable(target);
         }
     }
@@ -83,10 +90,14 @@ TEST_F(Sampling, TheScaleOfAPrimitivePicksTheLevels) {
         float rho;  // squared
         int expected;
     } cases[] = {
-        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, 1.9f, 0}, {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, 2.1f, 80},
-        {GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST, 9, 160},   {GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST, 5000, 240},
-        {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST, 1.5f, 20}, {GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, 1.5f, 0},
-        {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 12, 140},    {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 100, 240},
+        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, 1.9f, 0},
+        {GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, 2.1f, 80},
+        {GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST, 9, 160},
+        {GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST, 5000, 240},
+        {GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST, 1.5f, 20},
+        {GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, 1.5f, 0},
+        {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 12, 140},
+        {GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, 100, 240},
         {GL_LINEAR, GL_NEAREST, 100, 0},
     };
     for (const auto& [min, mag, rho, expected] : cases) {

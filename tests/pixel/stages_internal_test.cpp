@@ -13,7 +13,8 @@ namespace {
 
 // One pixel from memory to memory.
 template <class Out>
-Out convertPixel(GLenum format, GLenum type, const void* in, GLenum outFormat, GLenum outType, void (*setModes)(GlPixelSpan&) = nullptr) {
+Out convertPixel(GLenum format, GLenum type, const void* in, GLenum outFormat, GLenum outType,
+                 void (*setModes)(GlPixelSpan&) = nullptr) {
     GlContext* ctx = currentContext();
     Out out{};
     GlPixelSpan span;
@@ -35,8 +36,10 @@ TEST(Stages, TheStorageFormatsThatNoInternalFormatGets) {
         uint16_t fromBytes, fromFloats;
         Rgba readBack;  // of the first
     } cases[] = {
-        {kStorageRgb332, 0xE2, 0xE0, {255, 0, 170, 255}},       {kStorageRgb555, 0xFC30, 0xFC40, {255, 8, 132, 255}},
-        {kStorageRgba4444, 0xF188, 0xF108, {255, 17, 136, 136}}, {kStorageRgba5551, 0xF8A1, 0xF880, {255, 16, 132, 255}},
+        {kStorageRgb332, 0xE2, 0xE0, {255, 0, 170, 255}},
+        {kStorageRgb555, 0xFC30, 0xFC40, {255, 8, 132, 255}},
+        {kStorageRgba4444, 0xF188, 0xF108, {255, 17, 136, 136}},
+        {kStorageRgba5551, 0xF8A1, 0xF880, {255, 16, 132, 255}},
         {kStorageArgb1555, 0xFC30, 0x7C40, {255, 8, 132, 255}},
     };
     for (const auto& [id, fromBytes, fromFloats, readBack] : cases) {
@@ -59,7 +62,8 @@ TEST(Stages, RawIntegersAndZeroAlpha) {
     EXPECT_EQ(convertPixel<GLubyte>(GL_RED, GL_UNSIGNED_INT, &word, GL_RED, GL_UNSIGNED_BYTE, raw), 0x34);
 
     const auto zeroAlpha = [](GlPixelSpan& span) { span.zeroAlpha = true; };
-    EXPECT_EQ(convertPixel<Rgba>(GL_BGR_EXT, GL_UNSIGNED_BYTE, &kRed, GL_RGBA, GL_UNSIGNED_BYTE, zeroAlpha), (Rgba{0, 0, 255, 0}));
+    EXPECT_EQ(convertPixel<Rgba>(GL_BGR_EXT, GL_UNSIGNED_BYTE, &kRed, GL_RGBA, GL_UNSIGNED_BYTE, zeroAlpha),
+              (Rgba{0, 0, 255, 0}));
     EXPECT_EQ(convertPixel<Rgba>(GL_INTENSITY, GL_UNSIGNED_BYTE, &kRed, GL_RGBA, GL_UNSIGNED_BYTE), kWhite);
 }
 
@@ -85,7 +89,8 @@ protected:
 
     static Rgba sample(GlFixedTexFilter filter, int32_t lod, double s = 0, double t = 0) {
         Rgba texel{};
-        filter(currentContext()->textures.boundTextures[kTarget2D], lod, int32_t(s * 65536), int32_t(t * 65536), &texel.r);
+        filter(currentContext()->textures.boundTextures[kTarget2D], lod, int32_t(s * 65536), int32_t(t * 65536),
+               &texel.r);
         return texel;
     }
 
@@ -114,7 +119,8 @@ TEST_F(Filters, LevelsChangeJustAfterTheHalfAndAnyRhoIsSafe) {
     useFilters(GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST);
     glClear(0);  // validates
     GlContext* ctx = currentContext();
-    for (const auto& [rho, red] : {std::pair{2.0f, 0}, {2.00024f, 100}, {8.0f, 100}, {8.01f, 255}, {INFINITY, 255}, {NAN, 0}}) {
+    for (const auto& [rho, red] :
+         {std::pair{2.0f, 0}, {2.00024f, 100}, {8.0f, 100}, {8.01f, 255}, {INFINITY, 255}, {NAN, 0}}) {
         GlColor color{255, 255, 255, 255};
         ctx->procs.textureFragment(ctx, &color, 0, 0, rho);
         EXPECT_NEAR(color.r, red, 0.01) << rho;

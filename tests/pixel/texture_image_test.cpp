@@ -57,7 +57,8 @@ TEST_F(TexImage, BytesAreTruncatedAndEverythingElseIsRoundedAndClamped) {
 }
 
 TEST_F(TexImage, ChannelsKeepTheirPlacesAndTransferApplies) {
-    const std::pair<GLenum, Bytes> reds[] = {{GL_BGR_EXT, {0, 0, 255}}, {GL_BGRA_EXT, {0, 0, 255, 255}}, {GL_ABGR_EXT, {255, 0, 0, 255}}, {GL_RED, {255}}};
+    const std::pair<GLenum, Bytes> reds[] = {
+        {GL_BGR_EXT, {0, 0, 255}}, {GL_BGRA_EXT, {0, 0, 255, 255}}, {GL_ABGR_EXT, {255, 0, 0, 255}}, {GL_RED, {255}}};
     for (const GLint internalFormat : {GL_RGB, GL_RGBA}) {
         for (const auto& [format, bytes] : reds) {
             oneTexel(internalFormat, format, GL_UNSIGNED_BYTE, bytes.data());
@@ -76,7 +77,8 @@ TEST_F(TexImage, ChannelsKeepTheirPlacesAndTransferApplies) {
 TEST_F(TexImage, RefusalsLeaveTheLevelAsItWas) {
     solidLevel(0, 4, 4, kGreen);
     static Rgba data[4];
-    static constexpr auto image = [](GLint level, GLint internalFormat, int width, int height, int border = 0, GLenum format = GL_RGBA, GLenum type = GL_UNSIGNED_BYTE) {
+    static constexpr auto image = [](GLint level, GLint internalFormat, int width, int height, int border = 0,
+                                     GLenum format = GL_RGBA, GLenum type = GL_UNSIGNED_BYTE) {
         glTexImage2D(GL_TEXTURE_2D, level, internalFormat, width, height, border, format, type, data);
     };
     static constexpr auto subImage = [](GLint level, int x, int width, GLenum target = GL_TEXTURE_2D) {

@@ -84,8 +84,13 @@ TEST(TextureObjects, OnlyACompleteTextureIsDrawnWith) {
         {"an empty level", false, [] { solidLevel(2, 0, 0, kGreen); }},
         {"a level of another size", false, [] { solidLevel(1, 4, 2, kGreen); }},
         {"a level of another format", false, [] { solidLevel(3, 1, 1, kGreen, GL_RGB8); }},
-        {"a bad level that the filter ignores", true, [] { solidLevel(1, 1, 1, kRed), useFilters(GL_LINEAR, GL_LINEAR); }},
-        {"nothing but a border", false, [] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 1, GL_RGB, GL_BYTE, nullptr), useFilters(GL_LINEAR, GL_LINEAR); }},
+        {"a bad level that the filter ignores", true,
+         [] { solidLevel(1, 1, 1, kRed), useFilters(GL_LINEAR, GL_LINEAR); }},
+        {"nothing but a border", false,
+         [] {
+             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 1, GL_RGB, GL_BYTE, nullptr),
+                 useFilters(GL_LINEAR, GL_LINEAR);
+         }},
         {"GL_ADD", false, [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD); }},
     };
     GLuint name = 0;

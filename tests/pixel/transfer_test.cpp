@@ -17,14 +17,17 @@ protected:
     static std::vector<Rgba> drawn(int count) {
         glPushAttrib(GL_PIXEL_MODE_BIT);
         glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-        for (const GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) glPixelTransferf(scale, 1);
+        for (const GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
+            glPixelTransferf(scale, 1);
         for (const GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS}) glPixelTransferf(bias, 0);
         const std::vector<Rgba> pixels = readImage(0, 0, count, 1);
         glPopAttrib();
         return pixels;
     }
 
-    static void loadMap(GLenum map, const std::vector<float>& values) { glPixelMapfv(map, values.size(), values.data()); }
+    static void loadMap(GLenum map, const std::vector<float>& values) {
+        glPixelMapfv(map, values.size(), values.data());
+    }
 
     GlWindow window{trueColor()};
 };
@@ -125,7 +128,8 @@ TEST_F(Transfer, IndicesAreShiftedAndMappedToColors) {
 
 TEST_F(Transfer, StencilShiftsAreLimitedAndMapped) {
     glDrawPixels(1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, Bytes{13}.data());
-    for (const auto& [shift, expected] : {std::pair{-2, 3}, {3, 104}, {20, 13 << 8}, {40, 13 << 8}, {33, 26}, {-40, 0}, {INT_MIN, 0}}) {
+    for (const auto& [shift, expected] :
+         {std::pair{-2, 3}, {3, 104}, {20, 13 << 8}, {40, 13 << 8}, {33, 26}, {-40, 0}, {INT_MIN, 0}}) {
         glPixelTransferi(GL_INDEX_SHIFT, shift);
         EXPECT_EQ(readValues<GLint>(1, GL_STENCIL_INDEX, GL_INT)[0], expected) << shift;
         glDrawPixels(1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, Bytes{255}.data());  // builds the tables with that shift

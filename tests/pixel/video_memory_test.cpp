@@ -24,7 +24,9 @@ struct Drawn {
     bool byChip;
 
     bool operator==(const Drawn&) const = default;
-    friend void PrintTo(const Drawn& drawn, std::ostream* out) { *out << drawn.color << (drawn.byChip ? " by the chip" : " in software"); }
+    friend void PrintTo(const Drawn& drawn, std::ostream* out) {
+        *out << drawn.color << (drawn.byChip ? " by the chip" : " in software");
+    }
 };
 
 Drawn draw(float repeats = 1) {
@@ -49,7 +51,8 @@ protected:
 };
 
 TEST_F(VideoMemory, AChainOf512IsHalvedIntoNineLevelsWithTheSquareOfTwoTwice) {
-    for (int level = 0; level < 10; ++level) solidLevel(level, 512 >> level, 512 >> level, {0, 0, uint8_t(8 + 8 * level), 255});
+    for (int level = 0; level < 10; ++level)
+        solidLevel(level, 512 >> level, 512 >> level, {0, 0, uint8_t(8 + 8 * level), 255});
     useMipmaps();
     EXPECT_TRUE(draw().byChip);
 
@@ -57,7 +60,8 @@ TEST_F(VideoMemory, AChainOf512IsHalvedIntoNineLevelsWithTheSquareOfTwoTwice) {
     const host::SurfaceInfo surface = textureSurfaces()[0];
     EXPECT_EQ(surface.height, (174768 + 16) / surface.pitch + 1);
     size_t offset = 0;
-    for (const auto& [size, level] : {std::pair{256, 0}, {128, 1}, {64, 2}, {32, 3}, {16, 4}, {8, 5}, {4, 6}, {2, 7}, {2, 7}, {1, 8}}) {
+    for (const auto& [size, level] :
+         {std::pair{256, 0}, {128, 1}, {64, 2}, {32, 3}, {16, 4}, {8, 5}, {4, 6}, {2, 7}, {2, 7}, {1, 8}}) {
         EXPECT_EQ(uploaded(offset), level + 1);
         offset += 2 * size * size;
         EXPECT_EQ(uploaded(offset - 2), level + 1);
@@ -80,10 +84,12 @@ TEST_F(VideoMemory, TexelsAreConvertedAndAveraged) {
         int width, height;
         uint16_t expected;
     } cases[] = {
-        {GL_LUMINANCE, 2, 2, 0x0FFF}, {GL_LUMINANCE_ALPHA, 2, 2, 0x7FFF}, {GL_ALPHA, 2, 2, 0x7000},
-        {GL_INTENSITY, 2, 2, 0xFFFF}, {GL_RGBA, 2, 2, 0x7F2F},            {GL_RGB, 2, 2, 0xF91E},
-        {GL_ALPHA, 512, 2, 0xB000},   {GL_ALPHA, 2, 512, 0x4000},         {GL_LUMINANCE, 512, 512, 0x0BBB},
-        {GL_RGBA, 512, 2, 0xBF47},    {GL_RGB, 2, 512, 0xFB90},
+        {GL_LUMINANCE, 2, 2, 0x0FFF},     {GL_LUMINANCE_ALPHA, 2, 2, 0x7FFF},
+        {GL_ALPHA, 2, 2, 0x7000},         {GL_INTENSITY, 2, 2, 0xFFFF},
+        {GL_RGBA, 2, 2, 0x7F2F},          {GL_RGB, 2, 2, 0xF91E},
+        {GL_ALPHA, 512, 2, 0xB000},       {GL_ALPHA, 2, 512, 0x4000},
+        {GL_LUMINANCE, 512, 512, 0x0BBB}, {GL_RGBA, 512, 2, 0xBF47},
+        {GL_RGB, 2, 512, 0xFB90},
     };
     for (const auto& [internalFormat, width, height, expected] : cases) {
         loadBlock(internalFormat, width, height);
@@ -113,11 +119,21 @@ TEST_F(VideoMemory, WhatTheChipCannotSampleIsDrawnInSoftware) {
         {false, [] { indexed(0, GL_COLOR_INDEX8_EXT, 512); }},
         {true, [] { indexed(0, GL_COLOR_INDEX8_EXT, 256); }},
         {false, [] { indexed(0, GL_COLOR_INDEX16_EXT, 2); }},
-        {false, [] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 3, 3, 1, GL_RGBA, GL_UNSIGNED_BYTE, std::vector(9, kGreen).data()); }},
+        {false,
+         [] {
+             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 3, 3, 1, GL_RGBA, GL_UNSIGNED_BYTE, std::vector(9, kGreen).data());
+         }},
         // Only level 0 counts while the filter reads no other.
         {true, [] { solidLevel(0, 64, 64, kGreen), indexed(1, GL_COLOR_INDEX8_EXT, 512); }},
-        {true, [] { solidLevel(0, 2, 2, kGreen), glTexImage2D(GL_TEXTURE_2D, 5, GL_RGB, 64, 64, 0, GL_RGB, GL_BYTE, nullptr); }},
-        {false, [] { glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, std::vector(4, INT_MAX).data()), solidLevel(0, 2, 2, kGreen); }},
+        {true,
+         [] {
+             solidLevel(0, 2, 2, kGreen), glTexImage2D(GL_TEXTURE_2D, 5, GL_RGB, 64, 64, 0, GL_RGB, GL_BYTE, nullptr);
+         }},
+        {false,
+         [] {
+             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, std::vector(4, INT_MAX).data()),
+                 solidLevel(0, 2, 2, kGreen);
+         }},
     };
     glColorTableEXT(GL_TEXTURE_2D, GL_RGB, 1, GL_RGB, GL_UNSIGNED_BYTE, &kGreen);
     for (const auto& row : cases) {
@@ -130,7 +146,8 @@ TEST_F(VideoMemory, WhatTheChipCannotSampleIsDrawnInSoftware) {
 
 TEST_F(VideoMemory, SubImagesAreWrittenInPlaceAndMipmapsArriveWhenTheFilterNeedsThem) {
     static constexpr auto paint = [](int level, Rgba color) {
-        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, 2 >> level, 2 >> level, GL_RGBA, GL_UNSIGNED_BYTE, std::vector(4, color).data());
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, 2 >> level, 2 >> level, GL_RGBA, GL_UNSIGNED_BYTE,
+                        std::vector(4, color).data());
     };
     solidLevel(0, 2, 2, kRed);
     solidLevel(1, 1, 1, kRed);

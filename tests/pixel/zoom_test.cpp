@@ -8,7 +8,8 @@ namespace {
 
 std::vector<float> asFloats(const std::vector<Rgba>& pixels) {
     std::vector<float> floats;
-    for (const Rgba& pixel : pixels) floats.insert(floats.end(), {pixel.r / 255.f, pixel.g / 255.f, pixel.b / 255.f, pixel.a / 255.f});
+    for (const Rgba& pixel : pixels)
+        floats.insert(floats.end(), {pixel.r / 255.f, pixel.g / 255.f, pixel.b / 255.f, pixel.a / 255.f});
     return floats;
 }
 
@@ -23,7 +24,8 @@ Image expectedPicture(const GlWindow& window, const Placement& at, const std::ve
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const double i = std::floor((x + 0.5 - at.x) / at.zoomX), j = std::floor((y + 0.5 - at.y) / at.zoomY);
-            if (i >= 0 && i < at.width && j >= 0 && j < at.height) picture.window(x, y) = pixels[int(j) * at.width + int(i)];
+            if (i >= 0 && i < at.width && j >= 0 && j < at.height)
+                picture.window(x, y) = pixels[int(j) * at.width + int(i)];
         }
     }
     return picture;
@@ -33,10 +35,18 @@ TEST(Zoom, EachPixelShowsTheSourcePixelOverItsCentre) {
     GlWindow window(trueColor(24, 20));
     window.usePixelCoordinates();
     const Placement placements[] = {
-        {6, 5, 3.27f, 2.27f, 1, 1},      {9, 9, -2.27f, 15.27f, 1, 1},     {9, 9, 4.27f, 22.27f, -1, -1},
-        {12, 9, -4.27f, -3.27f, 2.5f, 3}, {12, 9, 26.27f, 21.27f, -2.5f, -3}, {70, 50, -5.27f, -1.27f, 0.5f, 0.5f},
-        {50, 40, 27.27f, 18.27f, -0.7f, -0.3f}, {300, 4, 0.27f, 1.27f, 0.1f, 4},  {2, 2, -1000.27f, 5.27f, 1010, 1e9f},
-        {9, 9, 30.27f, 0, 1, 1},          {9, 9, 5, 5, 0, 1},               {9, 9, 5, 5, 1, NAN},
+        {6, 5, 3.27f, 2.27f, 1, 1},
+        {9, 9, -2.27f, 15.27f, 1, 1},
+        {9, 9, 4.27f, 22.27f, -1, -1},
+        {12, 9, -4.27f, -3.27f, 2.5f, 3},
+        {12, 9, 26.27f, 21.27f, -2.5f, -3},
+        {70, 50, -5.27f, -1.27f, 0.5f, 0.5f},
+        {50, 40, 27.27f, 18.27f, -0.7f, -0.3f},
+        {300, 4, 0.27f, 1.27f, 0.1f, 4},
+        {2, 2, -1000.27f, 5.27f, 1010, 1e9f},
+        {9, 9, 30.27f, 0, 1, 1},
+        {9, 9, 5, 5, 0, 1},
+        {9, 9, 5, 5, 1, NAN},
     };
     for (const Placement& at : placements) {
         SCOPED_TRACE(&at - placements);
@@ -74,7 +84,8 @@ TEST(Zoom, ACentreOnAnEdgeBelongsToThePixelOnItsRight) {
 TEST(Zoom, LongShrunkImagesStayInsideTheirBuffers) {
     host::setDisplayMode({1280, 400, 32});
     // The second distance between kept pixels does not fit 16 bits; the third image has many rows at an inexact zoom.
-    for (const Placement& at : {Placement{4096, 1, 0.27f, 0, 0.25f, 1}, {140000, 1, 0.27f, 0, 0x1p-16f, 1}, {1, 356, 0, 0.27f, 1, 0.7f}}) {
+    for (const Placement& at :
+         {Placement{4096, 1, 0.27f, 0, 0.25f, 1}, {140000, 1, 0.27f, 0, 0x1p-16f, 1}, {1, 356, 0, 0.27f, 1, 0.7f}}) {
         GlWindow window(at.height == 1 ? trueColor(1100, 1) : trueColor(1, 260));
         window.usePixelCoordinates();
         glClear(GL_COLOR_BUFFER_BIT);
@@ -83,7 +94,8 @@ TEST(Zoom, LongShrunkImagesStayInsideTheirBuffers) {
         glPixelZoom(at.zoomX, at.zoomY);
         glDrawPixels(at.width, at.height, GL_RGBA, GL_FLOAT, asFloats(pixels).data());
         // One source pixel is far finer there than a window coordinate, so red, which counts them, is not compared.
-        EXPECT_TRUE(picturesMatch(window.read(), expectedPicture(window, at, pixels), {.channel = at.width > 4096 ? 64 : 0}));
+        EXPECT_TRUE(
+            picturesMatch(window.read(), expectedPicture(window, at, pixels), {.channel = at.width > 4096 ? 64 : 0}));
     }
 }
 
@@ -101,7 +113,8 @@ void expectCopyLikeSnapshot(const GlWindow& window, int x, int y, const Placemen
     const Image expected = window.read();
     reset();
     glCopyPixels(x, y, to.width, to.height, GL_COLOR);
-    ASSERT_TRUE(picturesMatch(window.read(), expected)) << "to y " << to.y << " at zoom " << to.zoomY << ", height " << to.height;
+    ASSERT_TRUE(picturesMatch(window.read(), expected))
+        << "to y " << to.y << " at zoom " << to.zoomY << ", height " << to.height;
 }
 
 TEST(Copy, OverlapGivesWhatASnapshotWould) {
@@ -128,7 +141,11 @@ TEST(Copy, AFlipPairsTheRightRowsWhenCentresLieOnEdges) {
 TEST(Copy, ZoomsColumnsToo) {
     GlWindow window(trueColor());
     window.usePixelCoordinates();
-    for (const Placement& to : {Placement{8, 8, 0, 0, 2, 2}, {8, 8, 6, 6, 0.5f, 0.5f}, {8, 8, 13, 4, -1, 1}, {8, 8, 17, 15, -0.3f, 0.4f}, {8, 3, -3, 13, 1, 1}}) {
+    for (const Placement& to : {Placement{8, 8, 0, 0, 2, 2},
+                                {8, 8, 6, 6, 0.5f, 0.5f},
+                                {8, 8, 13, 4, -1, 1},
+                                {8, 8, 17, 15, -0.3f, 0.4f},
+                                {8, 3, -3, 13, 1, 1}}) {
         expectCopyLikeSnapshot(window, 4, 4, to);
     }
 }
