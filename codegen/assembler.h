@@ -1,11 +1,12 @@
 // A thin layer over nodes and encoder that lets a generator read like the assembly it writes:
 //
-//     a.mov(eax, at(esi, 4));    // mov eax, [esi + 4]
+//     a.mov(eax, at(esi, 4));      // mov eax, [esi + 4]
 //     a.word().cmp(eax, at(edi));  // cmp ax, [edi]
 //     a.jae(skip);
 //
 // The destination comes first. A generator never checks for room: once nodes, constants or code space run out the
-// assembler writes nothing more, and `succeeded` tells at the end.
+// assembler writes nothing more, and `succeeded` tells at the end. (A scheduled block is written all at once, and its
+// room is its author's to see to.)
 #pragma once
 
 #include <initializer_list>

@@ -24,6 +24,9 @@ const void* __glOgGenSpanLoop(GlContext* ctx, bool chainMode);
 // The set-up that jumps to the loop which was asked for last. It takes no drawable lock: its callers hold it.
 GlFillTriangleProc __glOgGenTriangleSetup(GlContext* ctx, bool chainMode);
 
+// A depth test that neither rejects nor writes is as good as none.
+bool isDepthActive(const GlContext* ctx);
+
 // A spanlet that tests and writes depth and continues with `procs.spanletAfterDepth`.
 GlSpanlet __glOgGenDepthTest(GlContext* ctx);
 

@@ -22,7 +22,7 @@ constexpr Conversion toFixed(int fractionBits, double startBias = 0) {
 }
 
 constexpr Conversion kRounded = toFixed(kFractionBits, 0.5);
-constexpr Conversion kDithered = toFixed(kFractionBits, 1.0 / 32);  // the dither words add the other 15/32, on average
+constexpr Conversion kDithered = toFixed(kFractionBits, 1.0 / 32);  // a dither word adds 15/32 on average
 constexpr Conversion kUnbiased = toFixed(kFractionBits);
 constexpr Conversion kDepthUnits = toFixed(0);
 constexpr Conversion kNormalisedQ = toFixed(24);
@@ -40,12 +40,12 @@ void pointAtVertices(SetupGenerator& g, int32_t offset) {
 }
 
 // Turns the three pointers to scaled copies of their values.
-void stageScaled(SetupGenerator& g, const float (&staged)[kCornerCount], const RegOrMem& factor) {
+void stageScaled(SetupGenerator& g, const Mem& factor) {
     for (int i = 0; i < kCornerCount; ++i) {
         g.a.fld(at(kCornerRegs[i]));
         g.a.fmul(factor);
-        g.a.fstp(g.work(staged[i]));
-        g.a.lea(kCornerRegs[i], g.work(staged[i]));
+        g.a.fstp(g.work(g.w.staged[i]));
+        g.a.lea(kCornerRegs[i], g.work(g.w.staged[i]));
     }
 }
 
@@ -84,7 +84,7 @@ void emitInterpolatedColor(SetupGenerator& g) {
     a.jne(nextColor);
 
     if (!state.has(kRasterAlpha)) return;
-    if (!state.chain) stageScaled(g, g.w.staged[0], a.constant(kInlineAlphaScale));
+    if (!state.chain) stageScaled(g, a.constant(kInlineAlphaScale));
     callFixedPlane(g, field::alpha, kUnbiased);
 }
 
@@ -198,7 +198,7 @@ void emitNormalisedPlanes(SetupGenerator& g) {
     constexpr const FixedGroup* kGroups[] = {&field::s, &field::t, &field::q};
     for (int i = 0; i < 3; ++i) {
         pointAtVertices(g, kTexCoords[i]);
-        stageScaled(g, g.w.staged[i], scale);
+        stageScaled(g, scale);
         callFixedPlane(g, *kGroups[i], kGroups[i] == &field::q ? kNormalisedQ : kUnbiased);
     }
 }
@@ -335,7 +335,7 @@ void emitPlanes(SetupGenerator& g) {
     }
     if (state.has(kRasterFragmentFog) && state.chain) {
         pointAtVertices(g, offsetof(GlVertex, fog));
-        stageScaled(g, g.w.staged[0], g.a.constant(255.0));
+        stageScaled(g, g.a.constant(255.0));
         callFixedPlane(g, field::fog, kRounded);
     }
     if (state.interpolatesColor) emitInterpolatedColor(g);

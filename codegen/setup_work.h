@@ -34,7 +34,7 @@ struct SetupWork {
     float walkSign, slopeSign;            // the same two as -1.0 or +1.0
 
     SavedVertex saved[kCornerCount];  // in the order of the arguments
-    float staged[3][kCornerCount];    // vertex values that are scaled before their planes are set up
+    float staged[kCornerCount];       // vertex values that are scaled before their planes are set up
 };
 
 // A routine fills the first bytes of its cache entry; this table lies behind it.

@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "codegen/codegen.h"
 #include "spanlets/chooser.h"
 
 namespace sarne {

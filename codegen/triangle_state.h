@@ -17,8 +17,6 @@ bool __glOgNeedsColorIterators(const GlContext* ctx);
 // GL_ALWAYS need no comparison.
 GlOgOpcode depthFailsWhen(GLenum function);
 
-// A depth test that neither rejects nor writes is as good as none.
-bool isDepthActive(const GlContext* ctx);
 bool hasWideDepth(const GlContext* ctx);  // 32-bit values, not 16-bit
 
 constexpr int kFractionBits = 16;  // of a 16.16 attribute, and of z when the depth buffer has 16 bits

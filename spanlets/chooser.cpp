@@ -23,11 +23,6 @@ bool supportsBuffers(const GlContext* ctx) {
                    kSpanFormatXrgb8888);
 }
 
-bool needsDepthStage(const GlContext* ctx) {
-    const GlDepthState& depth = ctx->state.depth;
-    return (ctx->span.rasterFlags & kRasterDepthTest) && (depth.func != GL_ALWAYS || depth.writeMask);
-}
-
 // Writes each stage into the slot that the stage before it calls.
 class ChainBuilder {
 public:
@@ -126,7 +121,7 @@ bool __glChooseFastTriangleProcs(GlContext* ctx) {
     // before the first triangle procedure is replaced.
     ChainPlan plan = planChain(ctx, switches);
     GlSpanlet depthStage = nullptr;
-    if (plan.chain && needsDepthStage(ctx)) {
+    if (plan.chain && isDepthActive(ctx)) {
         depthStage = __glOgGenDepthTest(ctx);
         if (!depthStage) return false;
     }

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "codegen/codegen.h"
-#include "codegen/triangle_state.h"
 
 namespace sarne::test {
 namespace {
