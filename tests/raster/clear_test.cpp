@@ -102,10 +102,10 @@ TEST(Clear, EpochsOfTwentyFourBitDepthBehaveLikeFullClears) {
             for (const Pixel& p : block(x, x + width - 1, row, row + height - 1)) {
                 if (less ? z < depth[p] : z > depth[p]) depth[p] = z, color[p] = shape;
             }
-            // From time to time a part is cleared in mid-frame. The box stays as it is, since glScissor tells the
-            // buffers of their size, which costs the next clear its speed.
-            if (shape == 2 && frame % 5 == 0) {
-                if (frame == 0) glScissor(6, 2, 12, 4);
+            // Parts are cleared in mid-frame only after the runs have turned three times, because any change of the
+            // scissor makes the next whole clear a full one.
+            if (shape == 2 && frame >= 540 && frame % 5 == 0) {
+                glScissor(6, 2, 12, 4);
                 glEnable(GL_SCISSOR_TEST);
                 glClearDepth(frame % 2 ? 0.5 : !fartherWins);
                 glClear(GL_DEPTH_BUFFER_BIT);
