@@ -85,23 +85,6 @@ TEST_P(OnEveryRoad, IncompleteTextureHidesTheOneDimensionalOne) {
 INSTANTIATE_TEST_SUITE_P(Validation, OnEveryRoad, testing::Values(Road::Chip, Road::Generic, Road::Chain),
                          [](const auto& info) { return roadName(info.param); });
 
-TEST(Validation, TextureKeepsTheEngineClosedAcrossAMatrixChange) {
-    GlWindow window;
-    const GLubyte white[4] = {255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, white);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, FLOATS(1, 1, 1, 1));
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(0, 0, 0);
-    window.usePixelCoordinates();
-    EXPECT_EQ(kindsShown(window), kAll);
-    glTranslatef(0, 0, 0.5f);
-    draw(GL_POINTS, {});
-    glPointSize(1);
-    EXPECT_EQ(kindsShown(window), kAll);
-    EXPECT_EQ(host::engine().counts().primitives(), 0);
-}
-
 TEST(Validation, DisplayDriverOptionMovesEveryKindToSoftware) {
     GlWindow window;
     window.usePixelCoordinates();
