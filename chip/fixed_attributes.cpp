@@ -42,11 +42,6 @@ void putAttributes(Burst& burst, const GlHwAttributes& attributes, AttributeGrou
     }
 }
 
-uint32_t truncatedColor(const GlHwContext& hw, const GlColor& color) {
-    const auto channel = [&](int i) { return __hwFloatToInt(color[i] * hw.channelScale[i]); };
-    return packColor(channel(0), channel(1), channel(2), channel(3));
-}
-
 float textureNormaliser(const GlContext* ctx, std::span<const GlVertex* const> vertices) {
     if (!(ctx->span.rasterFlags & kRasterPerspective)) return 1;
 

@@ -59,9 +59,6 @@ struct AttributeGroups {
 
 void putAttributes(Burst& burst, const GlHwAttributes& attributes, AttributeGroups groups, uint32_t depthRangeEnd);
 
-// From colour-buffer units to the engine's packed colour.
-uint32_t truncatedColor(const GlHwContext& hw, const GlColor& color);
-
 // The power of two that brings the largest |q| into [0.5, 1), where its word holds it best. Scaling s, t and q alike
 // leaves s / q and t / q as they were. Without perspective it is 1.
 float textureNormaliser(const GlContext* ctx, std::span<const GlVertex* const> vertices);

@@ -108,7 +108,7 @@ int32_t __hwTriangleGradients(GlContext* ctx, GlHwTriangleSetup& setup, const Co
     const GradientSolver solve(setup);
     GlHwAttributes& attributes = setup.attributes;
 
-    attributes.color = truncatedColor(ctx->hw, *p[0]->color);
+    attributes.color = packedColor(ctx->hw, *p[0]->color);
     if (groups.smooth) {
         for (int channel = 0; channel < 4; ++channel) {
             const auto at = [&](int i) { return (*p[i]->color)[channel] * ctx->hw.channelScale[channel]; };

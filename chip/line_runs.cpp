@@ -10,7 +10,7 @@ constexpr int32_t kSingleLineCharge = 52;
 
 // A 16-bit surface takes the colour as two of its own pixels, and the alpha apart.
 bool sendConstantColor(GlHwContext& hw, const GlColor& color) {
-    uint32_t word = truncatedColor(hw, color);
+    uint32_t word = packedColor(hw, color);
     if (hw.colorBits == 16) {
         const uint32_t alpha = word >> 24, red = word >> 16 & 0xFF, green = word >> 8 & 0xFF, blue = word & 0xFF;
         if (!chargeBudget(hw, 8)) return false;

@@ -27,7 +27,7 @@ int32_t __hwSetupLine(GlContext* ctx, const GlVertex* a, const GlVertex* b, GlHw
     }
 
     const GlColor color = shownColor(ctx, a, b);
-    attributes.color = truncatedColor(hw, color);
+    attributes.color = packedColor(hw, color);
     if (groups.smooth) {
         const GlColor endColor = shownColor(ctx, b, b);
         for (int i = 0; i < 4; ++i)

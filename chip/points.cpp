@@ -15,7 +15,7 @@ PixelRange coveredPixels(float window, int32_t origin, int32_t size) {
 int32_t __hwSetupPoint(GlContext* ctx, const GlVertex* v, GlHwLineSetup& setup, AttributeGroups groups) {
     GlHwAttributes& attributes = setup.attributes;
     if (groups.texture) setTextureStart(attributes, texelCoords(ctx->hw, v, textureNormaliser(ctx, {&v, 1})));
-    attributes.color = truncatedColor(ctx->hw, shownColor(ctx, v, v));
+    attributes.color = packedColor(ctx->hw, shownColor(ctx, v, v));
     if (groups.fog) attributes.fog0 = __hwFloatToInt(fogAmount(__glComputeVertexFogValue(ctx, v)));
     if (groups.depth) attributes.z0 = __hwFloatToInt(engineDepth(ctx, v) * kDepthOne);
     return kLinePositionWords + groups.words();

@@ -4,6 +4,7 @@
 #include "chip/engine.h"
 #include "chip/register_access.h"
 #include "chip/registers.h"
+#include "fpu.h"
 
 namespace sarne {
 
@@ -25,9 +26,12 @@ private:
     uint32_t words_ = 0;
 };
 
-// Channels from 0 to 255.
-constexpr uint32_t packColor(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
-    return alpha << 24 | red << 16 | green << 8 | blue;
+// From colour-buffer units to a byte each of alpha, red, green and blue, in the rounding mode that is in force.
+[[gnu::always_inline]] inline uint32_t packedColor(const GlHwContext& hw, const GlColor& color) {
+    uint32_t word = roundToInt(color.a * hw.channelScale.a);
+    word = word << 8 | roundToInt(color.r * hw.channelScale.r);
+    word = word << 8 | roundToInt(color.g * hw.channelScale.g);
+    return word << 8 | roundToInt(color.b * hw.channelScale.b);
 }
 
 // The engine's fog runs from 0 (none) to 255, and travels in the top byte of its word.

@@ -28,10 +28,7 @@ template <uint32_t layout>
 [[gnu::always_inline]] inline void putVertex(GlContext* ctx, Burst& burst, const GlVertex* v) {
     const GlHwContext& hw = ctx->hw;
     if constexpr (layout & kLayoutColor) {
-        const GlColor& color = *v->color;
-        const GlColor& scale = hw.channelScale;
-        burst.put(packColor(roundToInt(color.r * scale.r), roundToInt(color.g * scale.g), roundToInt(color.b * scale.b),
-                            roundToInt(color.a * scale.a)));
+        burst.put(packedColor(hw, *v->color));
     }
     if constexpr (layout & kLayoutFog) burst.put(fogWord(roundToInt(fogAmount(__glComputeVertexFogValue(ctx, v)))));
     if constexpr (layout & kLayoutTexQ) burst.putFloat(v->texture.w);
@@ -60,7 +57,7 @@ template <uint32_t layout>
 }
 
 template <uint32_t layout>
-void emitTriangle(GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
+void FASTCALL emitTriangle(GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
     Burst burst(ctx->hw.regs);
     putVertex<layout>(ctx, burst, a);
     putVertex<layout>(ctx, burst, b);
@@ -68,7 +65,7 @@ void emitTriangle(GlContext* ctx, const GlVertex* a, const GlVertex* b, const Gl
 }
 
 template <uint32_t layout>
-void emitVertex(GlContext* ctx, const GlVertex* v) {
+void FASTCALL emitVertex(GlContext* ctx, const GlVertex* v) {
     Burst burst(ctx->hw.regs);
     putVertex<layout>(ctx, burst, v);
 }

@@ -22,8 +22,8 @@ enum : uint32_t {
     kLayoutCount = 0x20,
 };
 
-using GlHwTriangleEmitter = void (*)(GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c);
-using GlHwVertexEmitter = void (*)(GlContext* ctx, const GlVertex* v);
+using GlHwTriangleEmitter = void(FASTCALL*)(GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c);
+using GlHwVertexEmitter = void(FASTCALL*)(GlContext* ctx, const GlVertex* v);
 using GlHwDummyTriangleEmitter = void (*)(GlHwRegisters* regs);
 
 // By layout.
