@@ -56,7 +56,7 @@ struct Source {
 };
 
 StateUnits unitsOf(const GlContext* ctx) {
-    return {channelMaxima(ctx), ctx->colorScale.depthMax, windowBottom(ctx), ctx->yInverted ? -1 : 1};
+    return {channelMaxima(ctx), ctx->colorScale.depthMax, ctx->depthBuffer.mirrored(), windowBottom(ctx), ctx->yInverted ? -1 : 1};
 }
 
 Source sourceOf(const GlContext* ctx) { return {ctx->state, unitsOf(ctx)}; }
@@ -129,6 +129,7 @@ void convertUnits(GlState& state, GLbitfield mask, const StateUnits& from, const
         convertColor(rasterPos.frontColor);
         rasterPos.window.y = to.bottom + double{rasterPos.window.y - from.bottom} * from.yStep * to.yStep;
         rasterPos.window.z = convert(rasterPos.window.z, from.depthMax, to.depthMax);
+        if (from.depthMirrored != to.depthMirrored) rasterPos.window.z = to.depthMax - rasterPos.window.z;
     }
     if (mask & GL_LIGHTING_BIT) forEachScaledLightingColor(state.lighting, limits.maxLights, convertColor);
     if (mask & GL_FOG_BIT) convertColor(state.fog.color);

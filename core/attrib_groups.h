@@ -10,6 +10,7 @@ namespace sarne {
 struct StateUnits {
     GlColor colorMax;
     float depthMax;
+    bool depthMirrored;
     float bottom;  // the window y of the bottom edge
     int32_t yStep;
 };

@@ -20,7 +20,7 @@ inline void assembleVertex(const GlCoord& position) {
 
 // The other forms reach the float vector forms through the table, because the vertex cache replaces those.
 template <class... T>
-inline void issueVertex(T... coordinates) {
+inline void submitVertex(T... coordinates) {
     const GLfloat v[] = {static_cast<GLfloat>(coordinates)...};
     const auto& entries = currentContext()->execDispatch->entries;
     (sizeof...(T) == 2 ? entries.Vertex2fv : sizeof...(T) == 3 ? entries.Vertex3fv : entries.Vertex4fv)(v);
@@ -34,7 +34,7 @@ void setRasterPos(int count, const GLfloat* coordinates) {
 }
 
 template <class... T>
-inline void issueRasterPos(T... coordinates) {
+inline void submitRasterPos(T... coordinates) {
     const GLfloat v[] = {static_cast<GLfloat>(coordinates)...};
     setRasterPos(sizeof...(T), v);
 }
@@ -46,14 +46,14 @@ void GLAPIENTRY glVertex3fv(const GLfloat* v) { assembleVertex<3>({v[0], v[1], v
 void GLAPIENTRY glVertex4fv(const GLfloat* v) { assembleVertex<4>({v[0], v[1], v[2], v[3]}); }
 
 #define SCALAR_FORMS(Name, suffix, T)                                               \
-    void GLAPIENTRY gl##Name##2##suffix(T x, T y) { issue##Name(x, y); }            \
-    void GLAPIENTRY gl##Name##3##suffix(T x, T y, T z) { issue##Name(x, y, z); }    \
-    void GLAPIENTRY gl##Name##4##suffix(T x, T y, T z, T w) { issue##Name(x, y, z, w); }
+    void GLAPIENTRY gl##Name##2##suffix(T x, T y) { submit##Name(x, y); }            \
+    void GLAPIENTRY gl##Name##3##suffix(T x, T y, T z) { submit##Name(x, y, z); }    \
+    void GLAPIENTRY gl##Name##4##suffix(T x, T y, T z, T w) { submit##Name(x, y, z, w); }
 
 #define VECTOR_FORMS(Name, suffix, T)                                                      \
-    void GLAPIENTRY gl##Name##2##suffix##v(const T* v) { issue##Name(v[0], v[1]); }        \
-    void GLAPIENTRY gl##Name##3##suffix##v(const T* v) { issue##Name(v[0], v[1], v[2]); }  \
-    void GLAPIENTRY gl##Name##4##suffix##v(const T* v) { issue##Name(v[0], v[1], v[2], v[3]); }
+    void GLAPIENTRY gl##Name##2##suffix##v(const T* v) { submit##Name(v[0], v[1]); }        \
+    void GLAPIENTRY gl##Name##3##suffix##v(const T* v) { submit##Name(v[0], v[1], v[2]); }  \
+    void GLAPIENTRY gl##Name##4##suffix##v(const T* v) { submit##Name(v[0], v[1], v[2], v[3]); }
 
 #define BOTH_FORMS(Name, suffix, T) \
     SCALAR_FORMS(Name, suffix, T)   \

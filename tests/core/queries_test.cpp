@@ -249,6 +249,20 @@ TEST(Queries, RasterPositionIsCompleteEvenWhenPrimitivesNeedNothing) {
     EXPECT_EQ(getFloat(GL_CURRENT_RASTER_TEXTURE_COORDS), 3);
 }
 
+// A 24-bit depth buffer mirrors the depth range after 255 clears.
+TEST(Queries, RasterDepthDoesNotShowTheMirroredRange) {
+    setenv("GLFORCEZBITS", "24", true);
+    GlWindow window({.width = 16, .height = 16});
+    glEnable(GL_DEPTH_TEST);
+    for (int frame = 0; frame < 300; ++frame) {
+        glRasterPos3f(0, 0, -0.5f);
+        glPushAttrib(GL_CURRENT_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glPopAttrib();
+        ASSERT_NEAR(getFloats(GL_CURRENT_RASTER_POSITION).at(2), 0.25, 1e-6) << frame;
+    }
+}
+
 TEST(Queries, LightsAreKeptInEyeSpace) {
     GlWindow window;
     glTranslatef(10, 0, 0);
