@@ -56,7 +56,8 @@ struct Source {
 };
 
 StateUnits unitsOf(const GlContext* ctx) {
-    return {channelMaxima(ctx), ctx->colorScale.depthMax, ctx->depthBuffer.mirrored(), windowBottom(ctx), ctx->yInverted ? -1 : 1};
+    return {channelMaxima(ctx), ctx->colorScale.depthMax, ctx->depthBuffer.mirrored(), windowBottom(ctx),
+            ctx->yInverted ? -1 : 1};
 }
 
 Source sourceOf(const GlContext* ctx) { return {ctx->state, unitsOf(ctx)}; }

@@ -45,14 +45,14 @@ void GLAPIENTRY glVertex2fv(const GLfloat* v) { assembleVertex<2>({v[0], v[1], 0
 void GLAPIENTRY glVertex3fv(const GLfloat* v) { assembleVertex<3>({v[0], v[1], v[2], 1}); }
 void GLAPIENTRY glVertex4fv(const GLfloat* v) { assembleVertex<4>({v[0], v[1], v[2], v[3]}); }
 
-#define SCALAR_FORMS(Name, suffix, T)                                               \
-    void GLAPIENTRY gl##Name##2##suffix(T x, T y) { submit##Name(x, y); }            \
-    void GLAPIENTRY gl##Name##3##suffix(T x, T y, T z) { submit##Name(x, y, z); }    \
+#define SCALAR_FORMS(Name, suffix, T)                                             \
+    void GLAPIENTRY gl##Name##2##suffix(T x, T y) { submit##Name(x, y); }         \
+    void GLAPIENTRY gl##Name##3##suffix(T x, T y, T z) { submit##Name(x, y, z); } \
     void GLAPIENTRY gl##Name##4##suffix(T x, T y, T z, T w) { submit##Name(x, y, z, w); }
 
 #define VECTOR_FORMS(Name, suffix, T)                                                      \
-    void GLAPIENTRY gl##Name##2##suffix##v(const T* v) { submit##Name(v[0], v[1]); }        \
-    void GLAPIENTRY gl##Name##3##suffix##v(const T* v) { submit##Name(v[0], v[1], v[2]); }  \
+    void GLAPIENTRY gl##Name##2##suffix##v(const T* v) { submit##Name(v[0], v[1]); }       \
+    void GLAPIENTRY gl##Name##3##suffix##v(const T* v) { submit##Name(v[0], v[1], v[2]); } \
     void GLAPIENTRY gl##Name##4##suffix##v(const T* v) { submit##Name(v[0], v[1], v[2], v[3]); }
 
 #define BOTH_FORMS(Name, suffix, T) \
