@@ -68,12 +68,11 @@ void drawLineLoopPiece(GlContext* ctx, CacheFlushMode flush) {
 // The seam between two pieces runs from the last vertex back to the first, and is no boundary edge of either.
 void drawPolygonPiece(GlContext* ctx, CacheFlushMode flush) {
     GlVertexCache& cache = ctx->vertexCache;
-    if (flush == kFlushAll) return renderRun(ctx, GL_POLYGON, 0, cache.count);
-
-    HiddenEdge seam(cache.write + cache.count - 1);
+    if (cache.count < kMinimumCount[GL_POLYGON]) return;
+    HiddenEdge earlierSeam(cache.write, cache.flags & kCachePolygonContinues);
+    HiddenEdge laterSeam(cache.write + cache.count - 1, flush == kFlushPiece);
     renderRun(ctx, GL_POLYGON, 0, cache.count);
-    cache.write->flags &= ~VERTEX_EDGE;
-    cache.flags |= kCachePolygonContinues;
+    if (flush == kFlushPiece) cache.flags |= kCachePolygonContinues;
 }
 
 void finishPrimitive(GlContext* ctx) {

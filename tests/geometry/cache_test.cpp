@@ -172,5 +172,14 @@ TEST_F(Cache, ChecksBeginAndEnd) {
     EXPECT_EQ(trianglesSent(), 1);
 }
 
+TEST(CacheSwitchedOff, DrawsEachPrimitiveAtItsLastVertex) {
+    Stage stage = stageFor(Way::Assembly);
+    host::engine().clearCounts();
+    glBegin(GL_TRIANGLES);
+    triangleVertices(0);
+    EXPECT_EQ(host::engine().counts().triangles, 1);
+    glEnd();
+}
+
 }  // namespace
 }  // namespace sarne::test

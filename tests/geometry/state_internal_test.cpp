@@ -3,6 +3,7 @@
 #include <set>
 
 #include "context.h"
+#include "geometry/array_processing.h"
 #include "geometry/polygon_clip.h"
 #include "geometry/shininess.h"
 #include "geometry/texgen.h"
@@ -38,6 +39,20 @@ TEST(ShininessCache, SharesTablesAndEvictsOnlyUnusedOnes) {
     EXPECT_EQ(std::ranges::count(exponents, 5), 0);
     EXPECT_EQ(std::ranges::count(exponents, 9), 1);
     for (const auto& [exponent, table] : held) __glReleaseShininessTable(ctx, table);
+}
+
+TEST(GeneratedRoutines, HaveOneSwitchForTheCacheAndOneForArrays) {
+    setenv("__GL_FORCE_K3D", "0", true);
+    for (bool forCache : {true, false}) {
+        setenv("__GL_DISABLE_OG_VCACHE", forCache ? "256" : "1", true);  // only the low byte counts
+        setenv("__GL_DISABLE_OG_VARRAY", forCache ? "1" : "0", true);
+        Stage stage;
+        draw(Way::Cache, GL_TRIANGLES, circle(3));
+        draw(Way::Elements, GL_TRIANGLES, circle(3));
+        const GlContext* ctx = currentContext();
+        EXPECT_EQ(ctx->vertexCache.processVertex[1] != __glProcessArrayVertices, forCache);
+        EXPECT_EQ(ctx->vertexArrays.processVertex == ctx->vertexArrays.generatedRoutine, !forCache);
+    }
 }
 
 int gLitVertices;
