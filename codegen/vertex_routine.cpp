@@ -22,8 +22,12 @@ constexpr uint32_t kClipCodes[3][2] = {
 bool isCached(const GlOgVertexKey& key) { return key.options & kVertexRoutineCached; }
 bool hasUnitW(const GlOgVertexKey& key) { return key.compositeType != kMatrixGeneral && key.vertexSize < 4; }
 
-// Without lighting and fog, completion would leave the colour as it came; saying so spares the renderers the call.
-bool hasFinalColor(const GlOgVertexKey& key) { return !(key.enables & (kEnableLighting | kEnableFog)); }
+// What a vertex leaves with. Without lighting and fog, completion would leave its colour as it came; saying so spares
+// the renderers the call. The normal stays in object space even when it was lit, so VERTEX_EYE_NORMAL is never ours.
+uint32_t resultFlags(const GlOgVertexKey& key) {
+    const bool finalColor = key.lightsVertices || !(key.enables & (kEnableLighting | kEnableFog));
+    return VERTEX_PROJECTED | (finalColor ? key.needs & VERTEX_FRONT_COLOR : 0);
+}
 
 const GlMatrixStackEntry& modelviewOf(const GlOgVertexKey& key) {
     return *static_cast<const GlMatrixStackEntry*>(key.modelview);
@@ -152,19 +156,6 @@ void emitUserClipCodes(Assembler& a, const GlOgVertexKey& key) {
     }
 }
 
-// A vertex that the cache carries from one piece of a primitive to the next may come through again, lit already and
-// with its normal in eye space. The normal stays in object space here, so VERTEX_EYE_NORMAL is not for us to set.
-void emitLightingOnce(Assembler& a, const GlOgVertexKey& key) {
-    const Label done = a.label();
-    if (isCached(key)) {
-        a.test(kVertexFlags, VERTEX_FRONT_COLOR | VERTEX_EYE_NORMAL);
-        a.jne(done);
-    }
-    emitLighting(a);
-    a.or_(kVertexFlags, VERTEX_FRONT_COLOR);
-    a.place(done);
-}
-
 void emitProjection(Assembler& a, const GlOgVertexKey& key) {
     const GlViewportState& viewport = a.context()->state.viewport;
     const float* const mappings[3][2] = {{&viewport.xScale, &viewport.xCenter},
@@ -192,10 +183,10 @@ void emitVertex(Assembler& a, const GlOgVertexKey& key) {
     if (!isCached(key)) emitFetchAttributes(a, key);
 
     emitTransform(a, kClip, modelviewOf(key).composite, key.compositeType, key.vertexSize);
-    a.or_(kVertexFlags, VERTEX_PROJECTED | (hasFinalColor(key) ? key.needs & VERTEX_FRONT_COLOR : 0));
+    a.or_(kVertexFlags, resultFlags(key));
     emitInverseWAndClipCodes(a, key);
     if (key.clipPlaneEnables) emitUserClipCodes(a, key);
-    if (key.lightsVertices) emitLightingOnce(a, key);
+    if (key.lightsVertices) emitLighting(a);
     a.test(kVertexFlags, VERTEX_REJECT_MASK);
     a.jne(record);
     emitProjection(a, key);

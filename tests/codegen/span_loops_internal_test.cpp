@@ -227,6 +227,18 @@ TEST(SpanLoops, MmxBlendingGivesTheWorkedValues) {
     }
 }
 
+// Alpha fades to 0 along an edge through pixel centres, where the lanes' truncated steps overshoot it.
+TEST(SpanLoops, AFadeOverBlackStaysDarkToItsLastPixel) {
+    TriangleRig rig({.loop = Loop::Mmx, .flags = kRasterBlend | kSmooth});
+    rig.ctx->state.colorBuffer.blendSrc = GL_SRC_ALPHA;
+    for (int width = 20; width < 47; ++width) {
+        Triangle triangle = colored(triangleAt({0.25, 0}, {width + 0.5f, 0}, {width + 0.5f, 24}), {31, 63, 31, 0});
+        triangle[0].frontColor.a = 255;
+        rig.draw(triangle);
+        for (int y = 0; y < kRigHeight; ++y) ASSERT_EQ(rig.color.get(width, y), 0u) << width << ", " << y;
+    }
+}
+
 // With the depth test failing here and there, which takes groups through the store subroutine, and makes the largest
 // routines there are. Lanes count a colour in units of maximum + 1.
 TEST(SpanLoops, MmxBlendingFollowsEveryFactorPair) {

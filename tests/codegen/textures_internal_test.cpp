@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "codegen/codegen.h"
 #include "codegen/span_layout.h"
@@ -213,6 +214,20 @@ TEST(TexelFetch, PacksTheTexelsOfTheCoveredPixels) {
                 << "format " << texture.baseFormat << ", summary " << (summary | perspective);
         }
     }
+}
+
+// On a texture of 1024 texels a side a step has only six fraction bits.
+TEST(TexelFetch, TheSecondSegmentMakesUpForTheTruncatedAffineSteps) {
+    TriangleRig rig({});
+    std::vector<uint8_t> columns(1024);
+    std::iota(columns.begin(), columns.end(), 0);
+    rig.setTexture(GL_ALPHA, 10, 0, columns.data(), GL_REPLACE);
+    GlSpan span{};
+    span.texels = columns.data();
+    span.s = {.current = 0xD000, .xStep = 0x103C0};  // 0.81 + 16 x 1.0146 = 17.05
+    checkedCall(Routine::Spanlet, reinterpret_cast<const void*>(__glOgGenTexelFetch(rig.ctx, 0, 10, 0)),
+                {kFirstPixelBit >> 16, word(&span)});
+    EXPECT_EQ(span.texelBuffer[0], 17);
 }
 
 }  // namespace

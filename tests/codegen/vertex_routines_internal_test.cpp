@@ -117,7 +117,8 @@ protected:
 
     using Vertices = std::vector<GlVertex>;
 
-    // Runs `process` on slots that start out as `initial`, and completes what it leaves visible.
+    // Runs `process` on slots that start out as `initial`, and completes those that it does not cull. Asking for eye
+    // coordinates too makes completion transform the normal of a vertex that is lit already.
     Vertices processed(const Vertices& initial, const std::function<void()>& process) {
         GlContext* ctx = currentContext();
         GlVertex* slots = ctx->vertexArrays.slot(kFirstSlot);
@@ -126,7 +127,8 @@ protected:
         process();
         lit = std::any_of(slots, slots + kCount, [](const GlVertex& v) { return v.flags & VERTEX_FRONT_COLOR; });
         for (int i = 0; i < kCount; ++i)
-            if (!(slots[i].flags & VERTEX_CULLED)) completeVertex(ctx, &slots[i], ctx->assembly.bothFacesNeeds());
+            if (!(slots[i].flags & VERTEX_CULLED))
+                completeVertex(ctx, &slots[i], ctx->assembly.bothFacesNeeds() | VERTEX_EYE);
         return {slots, slots + kCount};
     }
 
