@@ -58,9 +58,20 @@ void forBuffers(GlDrawableBuffers* buffers, uint32_t mask) {
     }
 }
 
-uint32_t drawBufferBit(const GlContext* ctx) {
-    return ctx->drawBuffer == &ctx->backBuffer ? kBufferBack : kBufferFront;
+// The mask is asked for only under the drawable lock, because taking that may validate.
+template <class MaskOf>
+void lockBuffers(GlContext* ctx, MaskOf maskOf) {
+    GlDrawableBuffers* buffers = ctx->drawable;
+    const GlBufferAccess& access = ctx->bufferAccess;
+    buffers->validateAndLock(buffers, ctx);
+    if (access.enterHwLock(ctx)) return;
+    forBuffers<&GlBuffer::lock>(buffers, maskOf(ctx));
+    if (access.beginHardware) access.beginHardware(ctx);
 }
+
+uint32_t usedBuffers(const GlContext* ctx) { return ctx->bufferAccess.usedMask; }
+uint32_t drawBuffer(const GlContext* ctx) { return ctx->drawBuffer == &ctx->backBuffer ? kBufferBack : kBufferFront; }
+uint32_t drawAndDepthBuffers(const GlContext* ctx) { return drawBuffer(ctx) | kBufferDepth; }
 
 }  // namespace
 
@@ -73,12 +84,7 @@ void __wglValidateAndLockBuffers(GlDrawableBuffers* buffers, GlContext* ctx) {
 void __wglUnlockBuffers(GlDrawableBuffers* buffers) { __wglUnlockDrawable(buffers->lock); }
 
 void __wglLockBuffersByMask(GlContext* ctx, uint32_t mask) {
-    GlDrawableBuffers* buffers = ctx->drawable;
-    const GlBufferAccess& access = ctx->bufferAccess;
-    buffers->validateAndLock(buffers, ctx);
-    if (access.enterHwLock(ctx)) return;
-    forBuffers<&GlBuffer::lock>(buffers, mask);
-    if (access.beginHardware) access.beginHardware(ctx);
+    lockBuffers(ctx, [mask](const GlContext*) { return mask; });
 }
 
 void __wglUnlockBuffersByMask(GlContext* ctx, uint32_t mask) {
@@ -89,15 +95,13 @@ void __wglUnlockBuffersByMask(GlContext* ctx, uint32_t mask) {
     buffers->unlock(buffers);
 }
 
-void __wglLockUsedBuffers(GlContext* ctx) { __wglLockBuffersByMask(ctx, ctx->bufferAccess.usedMask); }
-void __wglUnlockUsedBuffers(GlContext* ctx) { __wglUnlockBuffersByMask(ctx, ctx->bufferAccess.usedMask); }
+void __wglLockUsedBuffers(GlContext* ctx) { lockBuffers(ctx, usedBuffers); }
+void __wglUnlockUsedBuffers(GlContext* ctx) { __wglUnlockBuffersByMask(ctx, usedBuffers(ctx)); }
 
-void __wglLockDrawBuffer(GlContext* ctx) { __wglLockBuffersByMask(ctx, drawBufferBit(ctx)); }
-void __wglUnlockDrawBuffer(GlContext* ctx) { __wglUnlockBuffersByMask(ctx, drawBufferBit(ctx)); }
+void __wglLockDrawBuffer(GlContext* ctx) { lockBuffers(ctx, drawBuffer); }
+void __wglUnlockDrawBuffer(GlContext* ctx) { __wglUnlockBuffersByMask(ctx, drawBuffer(ctx)); }
 
-void __wglLockDrawAndDepthBuffers(GlContext* ctx) { __wglLockBuffersByMask(ctx, drawBufferBit(ctx) | kBufferDepth); }
-void __wglUnlockDrawAndDepthBuffers(GlContext* ctx) {
-    __wglUnlockBuffersByMask(ctx, drawBufferBit(ctx) | kBufferDepth);
-}
+void __wglLockDrawAndDepthBuffers(GlContext* ctx) { lockBuffers(ctx, drawAndDepthBuffers); }
+void __wglUnlockDrawAndDepthBuffers(GlContext* ctx) { __wglUnlockBuffersByMask(ctx, drawAndDepthBuffers(ctx)); }
 
 }  // namespace sarne

@@ -91,6 +91,7 @@ GlContext* __wglGetCurrentContext() {
 void __wglInitThreadList() { gThreadList.next = &gThreadList; }
 
 bool attachThread(HINSTANCE) {
+    if (threadRecordSlot()) return true;  // another library's start-up code has made it call the driver already
     auto* record = static_cast<GlThreadRecord*>(__wglCalloc(1, sizeof(GlThreadRecord)));
     if (!record) {
         __wglSetError("attachThread", ERROR_NOT_ENOUGH_MEMORY);

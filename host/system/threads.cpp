@@ -45,18 +45,56 @@ std::list<ThreadBlock> gThreadBlocks;
 std::bitset<kTlsIndexCount> gTlsIndexes;
 thread_local ThreadBlock* tBlock;
 
-// Linux leaves FS free in 32-bit programs. The descriptor slot is chosen once; every thread has its own copy of it.
-void pointFsAt(ThreadBlock* block) {
-    static unsigned slot = ~0u;
+// Linux leaves FS free in 32-bit programs, and keeps its own thread data behind GS. Both would go through descriptors
+// of which every thread has a copy, but the emulator has one copy for all and reloads from it after each signal, that
+// is, at each of the DLL's register accesses. So each thread gets two entries of the local descriptor table instead.
+constexpr unsigned kLocalEntries = 8192, kLocalTable = 4, kUserPrivilege = 3;
+
+user_desc flatDescriptor(unsigned entry, const void* base) {
     user_desc descriptor{};
-    descriptor.entry_number = slot;
-    descriptor.base_addr = reinterpret_cast<uintptr_t>(block);
-    descriptor.limit = sizeof(ThreadBlock) - 1;
-    descriptor.seg_32bit = descriptor.useable = 1;
-    if (syscall(SYS_set_thread_area, &descriptor) != 0) misuse("no segment descriptor for a thread block");
-    slot = descriptor.entry_number;
-    constexpr unsigned kUserPrivilege = 3;
-    asm volatile("movw %w0, %%fs" : : "r"(slot << 3 | kUserPrivilege));
+    descriptor.entry_number = entry;
+    descriptor.base_addr = reinterpret_cast<uintptr_t>(base);
+    descriptor.limit = 0xFFFFF;
+    descriptor.seg_32bit = descriptor.limit_in_pages = descriptor.useable = 1;
+    return descriptor;
+}
+
+unsigned newLocalSelector(const void* base) {
+    constexpr int kWriteEntry = 0x11;
+    static unsigned used = 0;
+    user_desc descriptor = flatDescriptor(++used, base);
+    if (used >= kLocalEntries || syscall(SYS_modify_ldt, kWriteEntry, &descriptor, sizeof descriptor) != 0) {
+        misuse("no segment descriptor for a thread");
+    }
+    return used << 3 | kLocalTable | kUserPrivilege;
+}
+
+unsigned readGs() {
+    uint16_t selector;
+    asm volatile("movw %%gs, %0" : "=r"(selector));
+    return selector;
+}
+
+void loadGs(unsigned selector) { asm volatile("movw %w0, %%gs" : : "r"(selector) : "memory"); }
+
+const unsigned gSystemGs = readGs();
+
+void useOwnSegments(ThreadBlock* block) {
+    asm volatile("movw %w0, %%fs" : : "r"(newLocalSelector(block)));
+    loadGs(newLocalSelector(__builtin_thread_pointer()));
+}
+
+// The C library gives a new thread the descriptor that its creator has in GS, which must therefore be the system's.
+template <class Job>
+std::thread startSystemThread(Job job) {
+    const auto lock = lockMachine();
+    const unsigned own = readGs();
+    user_desc descriptor = flatDescriptor(gSystemGs >> 3, __builtin_thread_pointer());
+    if (syscall(SYS_set_thread_area, &descriptor) != 0) misuse("no segment descriptor for a thread");
+    loadGs(gSystemGs);
+    std::thread thread(job);
+    loadGs(own);
+    return thread;
 }
 
 void becomeWindowsThread() {
@@ -64,7 +102,7 @@ void becomeWindowsThread() {
     tBlock = &gThreadBlocks.emplace_back();
     tBlock->self = tBlock;
     tBlock->id = gThreadBlocks.size();
-    pointFsAt(tBlock);
+    useOwnSegments(tBlock);
     asm volatile("fldcw %0" : : "m"(kWindowsControlWord));
 }
 
@@ -86,7 +124,7 @@ Thread::Thread() {
         becomeWindowsThread();
         notifyDriver(DLL_THREAD_ATTACH);
     };
-    thread_ = std::thread(&Thread::serve, this);
+    thread_ = startSystemThread([this] { serve(); });
     wait();
 }
 

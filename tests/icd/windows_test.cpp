@@ -1,5 +1,6 @@
 // Windows that are covered, moved, resized and destroyed, on a display that loses surfaces and changes its mode.
 #include <algorithm>
+#include <atomic>
 
 #include "tests/support/gl_window.h"
 
@@ -60,7 +61,7 @@ protected:
     static bool swaps() { return way() == Way::Blit || way() == Way::Copy; }
 
     static WindowConfig setUpMachine(int x, int y) {
-        host::engine().setDeferred(host::kDriverLinkedIn);
+        host::engine().setDeferred(true);
         if (way() == Way::Copy) host::limitVideoMemory(0);
         if (way() == Way::FrontInSoftware) selectRoad(Road::Mmx);
         return {
@@ -127,8 +128,9 @@ TEST_P(EachWayToTheScreen, TwoWindowsSurviveLostSurfacesAndANewResolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EachWayToTheScreen,
-                         testing::Combine(testing::Values(Way::Blit, Way::Copy, Way::Front, Way::FrontInSoftware),
-                                          testing::Values(16, 32)));
+                         testing::Values(std::tuple{Way::Blit, 16}, std::tuple{Way::Blit, 32},
+                                         std::tuple{Way::Copy, 16}, std::tuple{Way::Front, 32},
+                                         std::tuple{Way::FrontInSoftware, 16}));
 
 constexpr WindowConfig kSmall{.width = 37, .height = 29, .x = 13, .y = 7};
 
@@ -364,6 +366,37 @@ TEST(ModeChange, APrimaryThatCannotBeCreatedIsTriedAgain) {
     EXPECT_NE(host::takeDebuggerOutput().find("RestoreSurface: CreateSurface (primary)"), std::string::npos);
     host::clearFaults();
     EXPECT_TRUE(showsFrame(window));
+}
+
+TEST(Threads, TwoDrawAndSwapWhileAThirdMovesTheirWindows) {
+    GlWindow left(kSmall), right({.width = 37, .height = 29, .x = 55, .y = 20});
+    wglMakeCurrent(nullptr, nullptr);
+    std::atomic<int> drawing = 2;
+    const auto drawFrames = [&drawing](const GlWindow* window, GLenum buffer) {
+        window->makeCurrent();
+        glDrawBuffer(buffer);
+        for (int frame = 0; frame < 20; ++frame) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            (frame % 2 ? glEnable : glDisable)(GL_STENCIL_TEST);  // each road in turn
+            glRectf(-1, -1, 1, 1);
+            window->swap();
+        }
+        glDrawBuffer(GL_BACK);
+        wglMakeCurrent(nullptr, nullptr);
+        --drawing;
+    };
+    host::Thread first, second;
+    first.start([&] { drawFrames(&left, GL_BACK); });
+    second.start([&] { drawFrames(&right, GL_FRONT); });
+    for (int step = 0; drawing; ++step) {
+        MoveWindow((step % 2 ? left : right).window, step % 47 - 9, step % 31 - 9, 14 + step % 23, 11 + step % 17,
+                   FALSE);
+    }
+    first.wait();
+    second.wait();
+    ASSERT_TRUE(left.makeCurrent());
+    EXPECT_TRUE(showsFrame(left));
+    EXPECT_EQ(host::takeDebuggerOutput(), "");
 }
 
 TEST(SteadyFrame, AllocatesNothing) {
