@@ -1,4 +1,4 @@
-// Reorders a block of instructions so that independent ones stand side by side, as a two-pipe processor issues them:
+// Reorders a block of instructions so that independent ones stand side by side, as a two-pipe processor runs them:
 // slots 2k and 2k + 1 form a pair, and each instruction moves up to the earliest slot that its inputs allow.
 //
 // Only register dependencies and the flags of cmp and test are known here. Memory, the stack, the x87 and all other
@@ -65,7 +65,7 @@ bool canPair(const Slot& a, const Slot& b) {
     return !(a.usesShifter && b.usesShifter) && !(a.writes & b.writes) && !dependsOnRegistersOf(b, a);
 }
 
-bool issuesInEitherPipe(const GlOgNode::Instruction& instruction) {
+bool runsInEitherPipe(const GlOgNode::Instruction& instruction) {
     const GlOgOpcode opcode = instruction.opcode;
     if (isConditionalJump(opcode)) return true;
     if (opcode == kCmp || opcode == kTest || opcode == kMovd || isBetween(opcode, kShl, kSar)) return false;
@@ -102,7 +102,7 @@ int fillSlots(Slot* slots) {
         const GlOgNode::Instruction& instruction = gFirstQueued->instruction;
         const Slot next{gFirstQueued, readsOf(instruction), writesOf(instruction),
                         isBetween(instruction.opcode, kPslld, kPunpcklwd)};
-        const int slot = (issuesInEitherPipe(instruction) ? slotInEitherPipe : slotInFirstPipe)(slots, top, next);
+        const int slot = (runsInEitherPipe(instruction) ? slotInEitherPipe : slotInFirstPipe)(slots, top, next);
         slots[slot] = next;
         top = std::max(top, slot + 1);
     }

@@ -6,8 +6,8 @@
 #include "codegen/codegen.h"
 #include "codegen/fill_routine.h"
 #include "codegen/span_layout.h"
-#include "host/system/faults.h"
 #include "tests/codegen/bare_context.h"
+#include "tests/support/gl_window.h"
 
 namespace sarne::test {
 namespace {
@@ -82,6 +82,25 @@ TEST(Caches, CreationFailsCleanlyAtEveryAllocationAndProtectionChange) {
     EXPECT_FALSE(createCodeGenerator(ctx));
     EXPECT_EQ(BareContext::liveBlocks, 0);
     EXPECT_TRUE(createCodeGenerator(ctx));
+}
+
+TEST(Caches, ValidationInstallsTheirRoutinesAndFindsThemAgain) {
+    GlWindow window(Road::Mmx);
+    const GlContext* ctx = currentContext();
+    const auto installed = [&](bool chain) {
+        (chain ? glEnable : glDisable)(GL_STENCIL_TEST);
+        glRectf(-1, -1, 1, 1);
+        glFinish();
+        const auto* fill = reinterpret_cast<const void*>(ctx->procs.fillTriangle);
+        EXPECT_TRUE(liesIn(ctx->codeCaches[kTriangleSetupCache].code, fill));
+        EXPECT_TRUE(liesIn(ctx->codeCaches[kSpanLoopCache].code, ctx->procs.generatedSpan));
+        EXPECT_EQ(ctx->og.spanLayout->identity, chain);
+        return std::pair(fill, ctx->procs.generatedSpan);
+    };
+    const auto inlined = installed(false), chained = installed(true);
+    EXPECT_NE(inlined, chained);
+    EXPECT_EQ(installed(false), inlined);
+    EXPECT_EQ(installed(true), chained);
 }
 
 TEST(ConstantPools, ShareValuesAndKeepFullArraysInPlace) {
