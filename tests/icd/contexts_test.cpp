@@ -211,6 +211,21 @@ TEST(Contexts, SharedListsOutliveTheGiverAndSharingWithOneselfChangesNothing) {
     EXPECT_EQ(getFloat(GL_LINE_WIDTH), 3);
 }
 
+TEST(Contexts, AnExtensionsAddressServesEveryContext) {
+    EXPECT_REFUSED(wglGetProcAddress("glVertexPointerEXT"), kInvalidHandle);
+    const GlWindow first;
+    for (const char* name : {"glvertexPointerEXT", "glVertexPointerEXT2", "glCullParameterfvEXT", "glBegin"}) {
+        EXPECT_REFUSED(wglGetProcAddress(name), 0);
+    }
+    const auto vertexPointer = reinterpret_cast<decltype(host::CommandTable::VertexPointerEXT)>(
+        reinterpret_cast<void*>(wglGetProcAddress("glVertexPointerEXT")));
+    const GlWindow second;
+    vertexPointer(2, GL_SHORT, 0, 0, nullptr);
+    EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_SIZE), 2);
+    first.makeCurrent();
+    EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_SIZE), 4);
+}
+
 TEST(Contexts, EveryAllocationOnTheWayToAPictureMayFail) {
     GlWindow();
     const auto before = heldResources();

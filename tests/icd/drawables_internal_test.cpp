@@ -204,6 +204,22 @@ TEST(Bitmaps, DepthAndStencilOfAnyWidthHoldWhatTheyAreClearedTo) {
     }
 }
 
+TEST(Bitmaps, NothingIsDrawnUntilTheDepthBufferFitsALargerOne) {
+    BitmapTarget target;
+    target.selectBitmap(64, 64, false);
+    host::failCall("CreateDIBSection", {.times = host::kAlways});
+    ASSERT_TRUE(target.makeCurrent());
+    EXPECT_TRUE(host::takeDebuggerOutput().starts_with("OGL ERR:DIB: Update: CreateDIBSection failed: 0x8 0x0\n"));
+    glEnable(GL_DEPTH_TEST);
+    for (const uint32_t expected : {0, 0xFFFF}) {
+        glViewport(0, 0, 64, 64);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glRectf(-1, -1, 1, 1);
+        EXPECT_EQ(target.pixel(63, 63), expected);
+        host::clearFaults();
+    }
+}
+
 TEST(Bitmaps, AContextMovesBetweenAWindowAndABitmap) {
     const GlWindow window(withFormat({}));
     const auto drawLowerHalf = [] {

@@ -124,6 +124,15 @@ TEST_P(EachWayToTheScreen, TwoWindowsSurviveLostSurfacesAndANewResolution) {
     host::setDisplayMode({640, 480, std::get<1>(GetParam())});
     EXPECT_TRUE(showsFrame(left));
     EXPECT_TRUE(bothDraw());
+
+    // A swap that is the first to find the loss has no picture to show.
+    for (const bool newMode : {false, true}) {
+        newMode ? host::setDisplayMode({720, 480, std::get<1>(GetParam())}) : host::loseSurfaces();
+        whitenScreen();
+        left.swap();
+        EXPECT_TRUE(screenShowsFrames({}));
+        EXPECT_TRUE(bothDraw());
+    }
     EXPECT_EQ(host::takeDebuggerOutput(), "");
 }
 
