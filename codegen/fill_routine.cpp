@@ -10,17 +10,17 @@
 namespace sarne {
 namespace {
 
-alignas(kPageBytes) uint8_t gFillPage[kPageBytes];
-constinit std::atomic<bool> gFillClaimed;
-constinit std::atomic<const void*> gFillRoutine;
+alignas(kPageBytes) uint8_t gFillRectCode[kPageBytes];
+constinit std::atomic<bool> gFillRectPending = true;
+constinit std::atomic<const void*> gFillRectRoutine;
 
 // Null while another thread is still writing the routine.
 const void* fillRoutine(GlContext* ctx) {
-    if (!gFillRoutine && !gFillClaimed.exchange(true) && makeExecutable(gFillPage, kPageBytes)) {
-        __glOgGenFillRect(ctx, gFillPage);
-        gFillRoutine = gFillPage;
+    if (!gFillRectRoutine && gFillRectPending.exchange(false) && makeExecutable(gFillRectCode, kPageBytes)) {
+        __glOgGenFillRect(ctx, gFillRectCode);
+        gFillRectRoutine = gFillRectCode;
     }
-    return gFillRoutine;
+    return gFillRectRoutine;
 }
 
 }  // namespace

@@ -42,8 +42,7 @@ Values matrixOf(const GlMatrixStackEntry* entry) { return std::bit_cast<Values>(
 
 Values rasterPosition(GlContext* ctx) {
     const GlVertex& v = ctx->state.current.rasterPos;
-    const float depth = v.window.z * ctx->drawableInfo.inverseDepthMax;
-    const float z = ctx->depthBuffer.mirrored() ? 1 - depth : depth;
+    const float z = unmirrorWindowZ(ctx, v.window.z) * ctx->drawableInfo.inverseDepthMax;
     return floats(__glUnmapWindowX(ctx, v.window.x), __glUnmapWindowY(ctx, v.window.y), z, v.clip.w);
 }
 

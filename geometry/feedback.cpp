@@ -43,7 +43,7 @@ void writeTexCoord(GlContext* ctx, GlVertex* v) {
 void __glWriteFeedbackVertex(GlContext* ctx, GlVertex* v) {
     const GLenum type = ctx->feedback.type;
     writeValues(ctx, __glUnmapWindowX(ctx, v->window.x), __glUnmapWindowY(ctx, v->window.y));
-    if (type >= GL_3D) writeValues(ctx, v->window.z * ctx->drawableInfo.inverseDepthMax);
+    if (type >= GL_3D) writeValues(ctx, unmirrorWindowZ(ctx, v->window.z) * ctx->drawableInfo.inverseDepthMax);
     if (type == GL_4D_COLOR_TEXTURE) writeValues(ctx, v->clip.w);
     if (type >= GL_3D_COLOR) writeColor(ctx, *v->color);
     if (type >= GL_3D_COLOR_TEXTURE) writeTexCoord(ctx, v);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/color_convert.h"
 #include "core/command.h"
 #include "fpu.h"
 #include "geometry/facing.h"
+#include "geometry/viewport.h"
 
 namespace sarne {
 namespace {
@@ -16,7 +18,7 @@ GLuint hitDepth(const GlContext* ctx, float windowZ) {
     // Clipping can leave z a rounding error outside its range, which must not wrap around to the other end.
     const GlDepthBuffer& depth = ctx->depthBuffer;
     const float maxDepth = depth.maxDepth;
-    const float z = windowZ > 0 ? std::min(windowZ, maxDepth) : 0;
+    const float z = clampFromZero(unmirrorWindowZ(ctx, windowZ), maxDepth);
 
     // The bits of non-negative floats order as their values do.
     if (!ctx->format.hasDepth) return std::bit_cast<GLuint>(z);

@@ -84,6 +84,10 @@ float __glUnmapWindowY(GlContext* ctx, float y) {
     return ctx->yInverted ? bottomEdge(ctx) - row : row;
 }
 
+float unmirrorWindowZ(const GlContext* ctx, float z) {
+    return ctx->depthBuffer.mirrored() ? ctx->depthBuffer.maxDepth - z : z;
+}
+
 void GLAPIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     GlContext* ctx = currentContext();
     if (rejectInsideBegin(ctx)) return;

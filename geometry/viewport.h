@@ -14,4 +14,7 @@ void __glApplyScissor(GlContext* ctx);
 float __glUnmapWindowX(GlContext* ctx, float x);
 float __glUnmapWindowY(GlContext* ctx, float y);
 
+// A window depth as the application knows it, in depth-buffer units: without the mirroring that epochs can bring.
+float unmirrorWindowZ(const GlContext* ctx, float z);
+
 }  // namespace sarne
