@@ -20,11 +20,12 @@ void storeBits(GlContext* ctx, const GlBitmap& bitmap, const uint8_t* bits) {
     auto pixel = toPixel(ctx->drawBuffer, bitmapFragment(ctx).color);
     const ScopedDrawing drawing(ctx);
 
-    // The bitmap's lower left corner goes to the nearest pixel corner. Where rows run top-down, the row that starts at
-    // that corner lies below it, and the bitmap's first row is the one before.
+    // The corner is rounded to the nearest pixel. But where rows run top-down, a whole raster position lies just short
+    // of the row below it, and rounding would move the bitmap there.
     const GlVector3& position = ctx->state.current.rasterPos.window;
+    const float cornerY = position.y - bitmap.yorig * ctx->yStep;
     const int32_t left = roundToInt(position.x - bitmap.xorig);
-    const int64_t firstRow = int64_t{roundToInt(position.y - bitmap.yorig * ctx->yStep)} - ctx->yInverted;
+    const int32_t firstRow = ctx->yInverted ? truncToInt(cornerY) : roundToInt(cornerY);
 
     const GlBuffer surface = *ctx->drawBuffer->head.surface;
     forEachSetBit(ctx, bitmap, bits, left, firstRow,

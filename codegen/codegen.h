@@ -26,6 +26,7 @@ GlFillTriangleProc __glOgGenTriangleSetup(GlContext* ctx, bool chainMode);
 
 // A depth test that neither rejects nor writes is as good as none.
 bool isDepthActive(const GlContext* ctx);
+bool hasWideDepth(const GlContext* ctx);  // the test is on, with 32-bit values
 
 // A spanlet that tests and writes depth and continues with `procs.spanletAfterDepth`.
 GlSpanlet __glOgGenDepthTest(GlContext* ctx);

@@ -39,12 +39,7 @@ void emitPixel(Assembler& a, const DepthTest& test, Label fails) {
         emitOffsetDepth(a);
     else
         a.mov(depth, z);
-    if (test.narrow) a.shr(depth, kFractionBits);
-    if (test.function != GL_ALWAYS) {
-        (test.narrow ? a.word() : a).cmp(depth, at(address));
-        a.jump(depthFailsWhen(test.function), fails);
-    }
-    if (test.writes) (test.narrow ? a.word() : a).mov(at(address), depth);
+    emitPixelDepthTest(a, test.function, !test.narrow, test.writes, depth, at(address), fails);
 }
 
 // Jumps, so that the next stage returns straight to our caller.

@@ -48,12 +48,7 @@ void emitDepthTest(const IntegerLoop& loop, Label fails) {
     if (state.depthFunc == GL_NEVER) return a.jmp(fails);
     a.mov(depth, span[field::z.current]);
     a.mov(address, span[field::depthAddr.current]);
-    if (!state.wideDepth) a.shr(depth, kFractionBits);
-    if (state.depthFunc != GL_ALWAYS) {
-        (state.wideDepth ? a : a.word()).cmp(depth, at(address));
-        a.jump(depthFailsWhen(state.depthFunc), fails);
-    }
-    if (state.depthWrites) (state.wideDepth ? a : a.word()).mov(at(address), depth);
+    emitPixelDepthTest(a, state.depthFunc, state.wideDepth, state.depthWrites, depth, at(address), fails);
 }
 
 void emitModulate(const IntegerLoop& loop, int channel) {

@@ -7,6 +7,7 @@
 
 #include "codegen/setup_work.h"
 #include "spanlets/triangle_lod.h"
+#include "spanlets/triangle_setup.h"
 
 namespace sarne {
 namespace {
@@ -54,6 +55,20 @@ void callFixedPlane(SetupGenerator& g, const FixedGroup& group, const Conversion
     g.a.lea(edi, g.span[group.edge]);
     g.a.call(g.fixedPlane);
     g.fixedModel = &group;
+}
+
+void emitDepth(SetupGenerator& g) {
+    Assembler& a = g.a;
+    const float nearest = nearestVertexDepth(g.state.wideDepth);
+    pointAtVertices(g, offsetof(GlVertex, window.z));
+    for (Reg corner : kCornerRegs) {
+        const Label inRange = a.shortLabel();
+        a.cmp(at(corner), std::bit_cast<int32_t>(nearest));
+        a.jge(inRange);
+        a.lea(corner, a.constant(nearest));
+        a.place(inRange);
+    }
+    callFixedPlane(g, field::z, kDepthUnits);
 }
 
 void emitInterpolatedColor(SetupGenerator& g) {
@@ -329,10 +344,7 @@ void emitFloatPlane(SetupGenerator& g, const FloatGroup& model) {
 
 void emitPlanes(SetupGenerator& g) {
     const TriangleState& state = g.state;
-    if (state.depthActive) {
-        pointAtVertices(g, offsetof(GlVertex, window.z));
-        callFixedPlane(g, field::z, kDepthUnits);
-    }
+    if (state.depthActive) emitDepth(g);
     if (state.has(kRasterFragmentFog) && state.chain) {
         pointAtVertices(g, offsetof(GlVertex, fog));
         stageScaled(g, g.a.constant(255.0));

@@ -28,6 +28,18 @@ GLenum envModeOf(const GlContext* ctx) {
     return mode == GL_DECAL && texture->envBase == GL_RGB ? GL_REPLACE : mode;
 }
 
+GlOgOpcode depthFailsWhen(GLenum function) {
+    switch (function) {
+    case GL_LESS: return GlOgOpcode::kJae;
+    case GL_EQUAL: return GlOgOpcode::kJne;
+    case GL_LEQUAL: return GlOgOpcode::kJa;
+    case GL_GREATER: return GlOgOpcode::kJbe;
+    case GL_NOTEQUAL: return GlOgOpcode::kJe;
+    case GL_GEQUAL: return GlOgOpcode::kJb;
+    default: return GlOgOpcode::kJmp;
+    }
+}
+
 void placeMmxFields(const TriangleState& state, const SpanRecord& span) {
     if (state.interpolatesColor) {
         span.placePair(field::red, field::green);
@@ -62,16 +74,14 @@ bool __glOgNeedsColorIterators(const GlContext* ctx) {
     return envModeOf(ctx) != GL_REPLACE || (ctx->span.rasterFlags & (kRasterBlend | kRasterAlphaTest));
 }
 
-GlOgOpcode depthFailsWhen(GLenum function) {
-    switch (function) {
-    case GL_LESS: return GlOgOpcode::kJae;
-    case GL_EQUAL: return GlOgOpcode::kJne;
-    case GL_LEQUAL: return GlOgOpcode::kJa;
-    case GL_GREATER: return GlOgOpcode::kJbe;
-    case GL_NOTEQUAL: return GlOgOpcode::kJe;
-    case GL_GEQUAL: return GlOgOpcode::kJb;
-    default: return GlOgOpcode::kJmp;
+void emitPixelDepthTest(Assembler& a, GLenum function, bool wide, bool writes, Reg depth, const Mem& stored,
+                        Label fails) {
+    if (!wide) a.shr(depth, kFractionBits);
+    if (function != GL_ALWAYS) {
+        (wide ? a : a.word()).cmp(depth, stored);
+        a.jump(depthFailsWhen(function), fails);
     }
+    if (writes) (wide ? a : a.word()).mov(stored, depth);
 }
 
 bool isDepthActive(const GlContext* ctx) {

@@ -13,11 +13,10 @@ int __glOgBitWidth(uint32_t n);
 // False when the texture alone gives the colour.
 bool __glOgNeedsColorIterators(const GlContext* ctx);
 
-// The jump that a pixel takes when it fails `function`, after comparing its depth with the stored one. GL_NEVER and
-// GL_ALWAYS need no comparison.
-GlOgOpcode depthFailsWhen(GLenum function);
-
-bool hasWideDepth(const GlContext* ctx);  // 32-bit values, not 16-bit
+// Tests one pixel's 32-bit `depth` against the value at `stored`, and jumps to `fails` or, with `writes`, stores it.
+// The register is changed. GL_NEVER is the caller's to handle.
+void emitPixelDepthTest(Assembler& a, GLenum function, bool wide, bool writes, Reg depth, const Mem& stored,
+                        Label fails);
 
 constexpr int kFractionBits = 16;  // of a 16.16 attribute, and of z when the depth buffer has 16 bits
 

@@ -9,6 +9,7 @@
 #include <bit>
 #include <utility>
 
+#include "codegen/codegen.h"
 #include "context.h"
 #include "fpu.h"
 #include "icd/buffer_lock.h"
@@ -118,7 +119,8 @@ private:
     void setDepth() {
         groups_.depth = true;
         setAddresses(span_.depthAddr, ctx_->depthBuffer.head);
-        const AttributePlane plane = frame_.planeOf([](const GlVertex& v) { return v.window.z; });
+        const float nearest = nearestVertexDepth(hasWideDepth(ctx_));
+        const AttributePlane plane = frame_.planeOf([=](const GlVertex& v) { return std::max(nearest, v.window.z); });
         setGroup(span_.z, plane, 0.5, toInteger);
         if (!(flags_ & kRasterPolygonOffset)) return;
 

@@ -1,5 +1,6 @@
 // Generated code as an application meets it: the same pictures as the generic rasteriser's, and never a routine that
 // has outlived its state.
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -93,6 +94,29 @@ TEST(GeneratedDrawing, CoordinatesAtTheLimitsAreDrawnAndUndefinedOnesAreNot) {
     glVertex4f(0, 0, 0, 0);
     glEnd();
     EXPECT_TRUE(picturesMatch(window.read(), white));
+}
+
+// Dividing by such a w leaves a depth just below or just above 0, and rounded steps add to that.
+TEST(GeneratedDrawing, DepthsOnTheNearPlaneDoNotWrapAroundToTheFarOne) {
+    allowVertexRoutines();
+    const auto drawOnNearPlane = [](Road road, const char* genericSetup) {
+        setenv("__GL_GENERIC_SETUP", genericSetup, true);
+        GlWindow window(road, kWindow);
+        glEnable(GL_DEPTH_TEST);
+        for (const auto& ws : {std::array{3.0f, 3.0f, 3.0f, 3.0f}, {3, 1, 7, 25}, {41, 1, 1, 13}}) {
+            clear();
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int i = 0; i < 4; ++i) glVertex4f(i & 1 ? ws[i] : -ws[i], i & 2 ? ws[i] : -ws[i], -ws[i], ws[i]);
+            glEnd();
+            std::vector<GLushort> depths(kSide * kSide, 1);
+            glReadPixels(0, 0, kSide, kSide, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, depths.data());
+            EXPECT_EQ(std::ranges::count(depths, 0), kSide * kSide) << roadName(road) << ", w " << ws[1];
+        }
+        return Image{};
+    };
+    for (Road road : {Road::Chip, Road::Generic, Road::Chain, Road::Integer, Road::Mmx})
+        drawInChild([&] { return drawOnNearPlane(road, "0"); });
+    drawInChild([&] { return drawOnNearPlane(Road::Chain, "1"); });
 }
 
 // A lit, bumpy sheet, through the array routine and then, shifted, through the vertex cache's.
