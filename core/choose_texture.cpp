@@ -32,11 +32,11 @@ GlTexEnvProc findEnvProc(GLenum mode, GLenum base) {
     for (const EnvProcs& procs : kEnvProcs) {
         if (procs.base != base) continue;
         switch (mode) {
-            case GL_MODULATE: return procs.modulate;
-            case GL_REPLACE: return procs.replace;
-            case GL_DECAL: return procs.decal;
-            case GL_BLEND: return procs.blend;
-            case GL_ADD: return procs.add;
+        case GL_MODULATE: return procs.modulate;
+        case GL_REPLACE: return procs.replace;
+        case GL_DECAL: return procs.decal;
+        case GL_BLEND: return procs.blend;
+        case GL_ADD: return procs.add;
         }
     }
     return nullptr;
@@ -52,12 +52,12 @@ void chooseEnvironment(const GlContext* ctx, GlTextureObject* texture) {
 
 GlTexFilter filterProc(GLenum filter) {
     switch (filter) {
-        case GL_NEAREST: return __glFilterNearest;
-        case GL_NEAREST_MIPMAP_NEAREST: return __glFilterNearestMipmapNearest;
-        case GL_LINEAR_MIPMAP_NEAREST: return __glFilterLinearMipmapNearest;
-        case GL_NEAREST_MIPMAP_LINEAR: return __glFilterNearestMipmapLinear;
-        case GL_LINEAR_MIPMAP_LINEAR: return __glFilterLinearMipmapLinear;
-        default: return __glFilterLinear;
+    case GL_NEAREST: return __glFilterNearest;
+    case GL_NEAREST_MIPMAP_NEAREST: return __glFilterNearestMipmapNearest;
+    case GL_LINEAR_MIPMAP_NEAREST: return __glFilterLinearMipmapNearest;
+    case GL_NEAREST_MIPMAP_LINEAR: return __glFilterNearestMipmapLinear;
+    case GL_LINEAR_MIPMAP_LINEAR: return __glFilterLinearMipmapLinear;
+    default: return __glFilterLinear;
     }
 }
 

@@ -33,7 +33,9 @@ void __glScaleClampColor(const GlContext* ctx, GlColor* out, const GLfloat* in) 
     *out = scaled(clamped(componentsToColor(in), kUnit), channelMaxima(ctx));
 }
 
-void __glClampColorUnit(const GlContext*, GlColor* out, const GLfloat* in) { *out = clamped(componentsToColor(in), kUnit); }
+void __glClampColorUnit(const GlContext*, GlColor* out, const GLfloat* in) {
+    *out = clamped(componentsToColor(in), kUnit);
+}
 
 void __glScaleIntColor(const GlContext* ctx, GlColor* out, const GLint* in) {
     *out = scaled(componentsToColor(in), channelMaxima(ctx));
@@ -43,7 +45,9 @@ void __glScaleClampIntColor(const GlContext* ctx, GlColor* out, const GLint* in)
     *out = scaled(clamped(componentsToColor(in), kUnit), channelMaxima(ctx));
 }
 
-void __glClampIntColorUnit(const GlContext*, GlColor* out, const GLint* in) { *out = clamped(componentsToColor(in), kUnit); }
+void __glClampIntColorUnit(const GlContext*, GlColor* out, const GLint* in) {
+    *out = clamped(componentsToColor(in), kUnit);
+}
 
 void __glClampColorToBuffer(const GlContext* ctx, GlColor* out, const GlColor* in) {
     *out = clamped(*in, channelMaxima(ctx));

@@ -119,7 +119,8 @@ void setCurrentDefaults(GlContext* ctx) {
 void setPrimitiveDefaults(GlContext* ctx) {
     GlState& state = ctx->state;
     state.point = {1, 1, 1};
-    state.line = {.requestedWidth = 1, .smoothWidth = 1, .aliasedWidth = 1, .stipplePattern = 0xFFFF, .stippleRepeat = 1};
+    state.line = {
+        .requestedWidth = 1, .smoothWidth = 1, .aliasedWidth = 1, .stipplePattern = 0xFFFF, .stippleRepeat = 1};
     state.polygon = {GL_FILL, GL_FILL, GL_BACK, GL_CCW, 0, 0};
     std::memset(&state.polygonStipple, 0xFF, sizeof state.polygonStipple);
     std::ranges::fill(ctx->stipplePacked, ~0u);

@@ -60,10 +60,10 @@ inline void setTexCoord(float s, float t = 0, float r = 0, float q = 1) {
 
 }  // namespace
 
-#define COLOR_COMMANDS(suffix, T)                                                          \
-    void GLAPIENTRY glColor3##suffix(T r, T g, T b) { setColor(r, g, b); }                 \
-    void GLAPIENTRY glColor4##suffix(T r, T g, T b, T a) { setColor(r, g, b, a); }         \
-    void GLAPIENTRY glColor3##suffix##v(const T* v) { setColor(v[0], v[1], v[2]); }        \
+#define COLOR_COMMANDS(suffix, T)                                                   \
+    void GLAPIENTRY glColor3##suffix(T r, T g, T b) { setColor(r, g, b); }          \
+    void GLAPIENTRY glColor4##suffix(T r, T g, T b, T a) { setColor(r, g, b, a); }  \
+    void GLAPIENTRY glColor3##suffix##v(const T* v) { setColor(v[0], v[1], v[2]); } \
     void GLAPIENTRY glColor4##suffix##v(const T* v) { setColor(v[0], v[1], v[2], v[3]); }
 
 COLOR_COMMANDS(b, GLbyte)
@@ -75,8 +75,8 @@ COLOR_COMMANDS(ui, GLuint)
 COLOR_COMMANDS(f, GLfloat)
 COLOR_COMMANDS(d, GLdouble)
 
-#define INDEX_COMMANDS(suffix, T)                          \
-    void GLAPIENTRY glIndex##suffix(T c) { setIndex(c); }  \
+#define INDEX_COMMANDS(suffix, T)                         \
+    void GLAPIENTRY glIndex##suffix(T c) { setIndex(c); } \
     void GLAPIENTRY glIndex##suffix##v(const T* c) { setIndex(*c); }
 
 INDEX_COMMANDS(ub, GLubyte)
@@ -85,8 +85,8 @@ INDEX_COMMANDS(i, GLint)
 INDEX_COMMANDS(f, GLfloat)
 INDEX_COMMANDS(d, GLdouble)
 
-#define NORMAL_COMMANDS(suffix, T)                                            \
-    void GLAPIENTRY glNormal3##suffix(T x, T y, T z) { setNormal(x, y, z); }  \
+#define NORMAL_COMMANDS(suffix, T)                                           \
+    void GLAPIENTRY glNormal3##suffix(T x, T y, T z) { setNormal(x, y, z); } \
     void GLAPIENTRY glNormal3##suffix##v(const T* v) { setNormal(v[0], v[1], v[2]); }
 
 NORMAL_COMMANDS(b, GLbyte)
@@ -95,14 +95,14 @@ NORMAL_COMMANDS(i, GLint)
 NORMAL_COMMANDS(f, GLfloat)
 NORMAL_COMMANDS(d, GLdouble)
 
-#define TEX_COORD_COMMANDS(suffix, T)                                                      \
-    void GLAPIENTRY glTexCoord1##suffix(T s) { setTexCoord(s); }                           \
-    void GLAPIENTRY glTexCoord2##suffix(T s, T t) { setTexCoord(s, t); }                   \
-    void GLAPIENTRY glTexCoord3##suffix(T s, T t, T r) { setTexCoord(s, t, r); }           \
-    void GLAPIENTRY glTexCoord4##suffix(T s, T t, T r, T q) { setTexCoord(s, t, r, q); }   \
-    void GLAPIENTRY glTexCoord1##suffix##v(const T* v) { setTexCoord(v[0]); }              \
-    void GLAPIENTRY glTexCoord2##suffix##v(const T* v) { setTexCoord(v[0], v[1]); }        \
-    void GLAPIENTRY glTexCoord3##suffix##v(const T* v) { setTexCoord(v[0], v[1], v[2]); }  \
+#define TEX_COORD_COMMANDS(suffix, T)                                                     \
+    void GLAPIENTRY glTexCoord1##suffix(T s) { setTexCoord(s); }                          \
+    void GLAPIENTRY glTexCoord2##suffix(T s, T t) { setTexCoord(s, t); }                  \
+    void GLAPIENTRY glTexCoord3##suffix(T s, T t, T r) { setTexCoord(s, t, r); }          \
+    void GLAPIENTRY glTexCoord4##suffix(T s, T t, T r, T q) { setTexCoord(s, t, r, q); }  \
+    void GLAPIENTRY glTexCoord1##suffix##v(const T* v) { setTexCoord(v[0]); }             \
+    void GLAPIENTRY glTexCoord2##suffix##v(const T* v) { setTexCoord(v[0], v[1]); }       \
+    void GLAPIENTRY glTexCoord3##suffix##v(const T* v) { setTexCoord(v[0], v[1], v[2]); } \
     void GLAPIENTRY glTexCoord4##suffix##v(const T* v) { setTexCoord(v[0], v[1], v[2], v[3]); }
 
 TEX_COORD_COMMANDS(s, GLshort)

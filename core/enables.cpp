@@ -67,12 +67,12 @@ std::optional<Capability> findCapability(GLenum cap) {
 template <class Enables, class Use>
 auto withWord(Enables& enables, Word word, Use use) {
     switch (word) {
-        case Word::kTexture: return use(enables.textureEnables);
-        case Word::kLights: return use(enables.lightEnables);
-        case Word::kClipPlanes: return use(enables.clipPlaneEnables);
-        case Word::kMap1: return use(enables.map1Enables);
-        case Word::kMap2: return use(enables.map2Enables);
-        default: return use(enables.enables);
+    case Word::kTexture: return use(enables.textureEnables);
+    case Word::kLights: return use(enables.lightEnables);
+    case Word::kClipPlanes: return use(enables.clipPlaneEnables);
+    case Word::kMap1: return use(enables.map1Enables);
+    case Word::kMap2: return use(enables.map2Enables);
+    default: return use(enables.enables);
     }
 }
 

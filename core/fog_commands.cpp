@@ -24,24 +24,24 @@ void setFog(GLenum pname, const T* params) {
     flushVertexCache(ctx);
     GlFogState& fog = ctx->state.fog;
     switch (pname) {
-        case GL_FOG_COLOR:
-            setFogColor(ctx, params);
-            deriveFogColors(ctx);
-            break;
-        case GL_FOG_DENSITY:
-            if (!(*params >= 0)) return __glSetError(GL_INVALID_VALUE);
-            fog.density = *params;
-            break;
-        case GL_FOG_START: fog.start = *params; break;
-        case GL_FOG_END: fog.end = *params; break;
-        case GL_FOG_INDEX: setFogIndex(ctx, truncToInt64(*params)); break;
-        case GL_FOG_MODE: {
-            const GLenum mode = truncToInt(static_cast<float>(*params));
-            if (!isOneOf(mode, GL_EXP, GL_EXP2, GL_LINEAR)) return __glSetError(GL_INVALID_ENUM);
-            fog.mode = mode;
-            break;
-        }
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_FOG_COLOR:
+        setFogColor(ctx, params);
+        deriveFogColors(ctx);
+        break;
+    case GL_FOG_DENSITY:
+        if (!(*params >= 0)) return __glSetError(GL_INVALID_VALUE);
+        fog.density = *params;
+        break;
+    case GL_FOG_START: fog.start = *params; break;
+    case GL_FOG_END: fog.end = *params; break;
+    case GL_FOG_INDEX: setFogIndex(ctx, truncToInt64(*params)); break;
+    case GL_FOG_MODE: {
+        const GLenum mode = truncToInt(static_cast<float>(*params));
+        if (!isOneOf(mode, GL_EXP, GL_EXP2, GL_LINEAR)) return __glSetError(GL_INVALID_ENUM);
+        fog.mode = mode;
+        break;
+    }
+    default: return __glSetError(GL_INVALID_ENUM);
     }
     if (fog.mode == GL_LINEAR) fog.invRange = fog.start == fog.end ? 0 : 1 / (fog.end - fog.start);
     markDirty(ctx, kDirtyGeneral);

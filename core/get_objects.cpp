@@ -18,17 +18,17 @@ void getLight(GLenum lightName, GLenum pname, T* params) {
     if (!light) return __glSetError(GL_INVALID_ENUM);
     const Answer<T> answer{ctx, params};
     switch (pname) {
-        case GL_AMBIENT: return answer.bufferColor(light->ambient);
-        case GL_DIFFUSE: return answer.bufferColor(light->diffuse);
-        case GL_SPECULAR: return answer.bufferColor(light->specular);
-        case GL_POSITION: return answer.reals(light->eyePosition.data(), 4);
-        case GL_SPOT_DIRECTION: return answer.reals(light->spotDirection.data(), 3);
-        case GL_SPOT_EXPONENT: return answer.real(light->spotExponent);
-        case GL_SPOT_CUTOFF: return answer.real(light->spotCutoff);
-        case GL_CONSTANT_ATTENUATION: return answer.real(light->constantAttenuation);
-        case GL_LINEAR_ATTENUATION: return answer.real(light->linearAttenuation);
-        case GL_QUADRATIC_ATTENUATION: return answer.real(light->quadraticAttenuation);
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_AMBIENT: return answer.bufferColor(light->ambient);
+    case GL_DIFFUSE: return answer.bufferColor(light->diffuse);
+    case GL_SPECULAR: return answer.bufferColor(light->specular);
+    case GL_POSITION: return answer.reals(light->eyePosition.data(), 4);
+    case GL_SPOT_DIRECTION: return answer.reals(light->spotDirection.data(), 3);
+    case GL_SPOT_EXPONENT: return answer.real(light->spotExponent);
+    case GL_SPOT_CUTOFF: return answer.real(light->spotCutoff);
+    case GL_CONSTANT_ATTENUATION: return answer.real(light->constantAttenuation);
+    case GL_LINEAR_ATTENUATION: return answer.real(light->linearAttenuation);
+    case GL_QUADRATIC_ATTENUATION: return answer.real(light->quadraticAttenuation);
+    default: return __glSetError(GL_INVALID_ENUM);
     }
 }
 
@@ -41,13 +41,13 @@ void getMaterial(GLenum face, GLenum pname, T* params) {
     const float indexes[] = {material.ambientIndex, material.diffuseIndex, material.specularIndex};
     const Answer<T> answer{ctx, params};
     switch (pname) {
-        case GL_AMBIENT: return answer.components(material.ambient.data(), 4);
-        case GL_DIFFUSE: return answer.components(material.diffuse.data(), 4);
-        case GL_SPECULAR: return answer.components(material.specular.data(), 4);
-        case GL_EMISSION: return answer.bufferColor(material.emission);
-        case GL_SHININESS: return answer.real(material.shininess);
-        case GL_COLOR_INDEXES: return answer.reals(indexes, 3);
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_AMBIENT: return answer.components(material.ambient.data(), 4);
+    case GL_DIFFUSE: return answer.components(material.diffuse.data(), 4);
+    case GL_SPECULAR: return answer.components(material.specular.data(), 4);
+    case GL_EMISSION: return answer.bufferColor(material.emission);
+    case GL_SHININESS: return answer.real(material.shininess);
+    case GL_COLOR_INDEXES: return answer.reals(indexes, 3);
+    default: return __glSetError(GL_INVALID_ENUM);
     }
 }
 
@@ -79,10 +79,10 @@ void getMap(GLenum target, GLenum query, T* values) {
                                            : viewOf(maps.map2[index2], maps.points2[index2]);
     const Answer<T> answer{ctx, values};
     switch (query) {
-        case GL_COEFF: return answer.reals(map.points, map.orders[0] * map.orders[1] * map.components);
-        case GL_ORDER: return answer.integers(map.orders, map.parameters);
-        case GL_DOMAIN: return answer.reals(map.domain, 2 * map.parameters);
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_COEFF: return answer.reals(map.points, map.orders[0] * map.orders[1] * map.components);
+    case GL_ORDER: return answer.integers(map.orders, map.parameters);
+    case GL_DOMAIN: return answer.reals(map.domain, 2 * map.parameters);
+    default: return __glSetError(GL_INVALID_ENUM);
     }
 }
 

@@ -18,9 +18,9 @@ void getTexEnv(GLenum target, GLenum pname, T* params) {
     const GlTexEnvState& env = *ctx->state.texture.texEnv;
     const Answer<T> answer{ctx, params};
     switch (pname) {
-        case GL_TEXTURE_ENV_MODE: return answer.integer(env.mode);
-        case GL_TEXTURE_ENV_COLOR: return answer.bufferColor(env.color);
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_TEXTURE_ENV_MODE: return answer.integer(env.mode);
+    case GL_TEXTURE_ENV_COLOR: return answer.bufferColor(env.color);
+    default: return __glSetError(GL_INVALID_ENUM);
     }
 }
 
@@ -32,10 +32,10 @@ void getTexGen(GLenum coord, GLenum pname, T* params) {
     const GlTexGen& gen = ctx->state.texture.texGen[coord - GL_S];
     const Answer<T> answer{ctx, params};
     switch (pname) {
-        case GL_TEXTURE_GEN_MODE: return answer.integer(gen.mode);
-        case GL_OBJECT_PLANE: return answer.reals(gen.objectPlane.data(), 4);
-        case GL_EYE_PLANE: return answer.reals(gen.eyePlane.data(), 4);
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_TEXTURE_GEN_MODE: return answer.integer(gen.mode);
+    case GL_OBJECT_PLANE: return answer.reals(gen.objectPlane.data(), 4);
+    case GL_EYE_PLANE: return answer.reals(gen.eyePlane.data(), 4);
+    default: return __glSetError(GL_INVALID_ENUM);
     }
 }
 
@@ -47,14 +47,14 @@ void getTexParameter(GLenum target, GLenum pname, T* params) {
     if (!block) return __glSetError(GL_INVALID_ENUM);
     const Answer<T> answer{ctx, params};
     switch (pname) {
-        case GL_TEXTURE_WRAP_S: return answer.integer(block->params.wrapS);
-        case GL_TEXTURE_WRAP_T: return answer.integer(block->params.wrapT);
-        case GL_TEXTURE_MIN_FILTER: return answer.integer(block->params.minFilter);
-        case GL_TEXTURE_MAG_FILTER: return answer.integer(block->params.magFilter);
-        case GL_TEXTURE_BORDER_COLOR: return answer.components(block->params.borderColor.data(), 4);
-        case GL_TEXTURE_PRIORITY: return answer.components(&block->priority, 1);
-        case GL_TEXTURE_RESIDENT: return answer.integer(__glGetBoundTexture(ctx, target)->residency == kResident);
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_TEXTURE_WRAP_S: return answer.integer(block->params.wrapS);
+    case GL_TEXTURE_WRAP_T: return answer.integer(block->params.wrapT);
+    case GL_TEXTURE_MIN_FILTER: return answer.integer(block->params.minFilter);
+    case GL_TEXTURE_MAG_FILTER: return answer.integer(block->params.magFilter);
+    case GL_TEXTURE_BORDER_COLOR: return answer.components(block->params.borderColor.data(), 4);
+    case GL_TEXTURE_PRIORITY: return answer.components(&block->priority, 1);
+    case GL_TEXTURE_RESIDENT: return answer.integer(__glGetBoundTexture(ctx, target)->residency == kResident);
+    default: return __glSetError(GL_INVALID_ENUM);
     }
 }
 
@@ -80,17 +80,17 @@ void getTexLevelParameter(GLenum target, GLint levelNumber, GLenum pname, T* par
     const GlTexLevel& level = *texture->levels[levelNumber];
     const Answer<T> answer{ctx, params};
     switch (pname) {
-        case GL_TEXTURE_WIDTH: return answer.integer(level.width);
-        case GL_TEXTURE_HEIGHT: return answer.integer(imageHeight(texture, level));
-        case GL_TEXTURE_COMPONENTS: return answer.integer(level.internalFormat);
-        case GL_TEXTURE_BORDER: return answer.integer(level.border);
-        case GL_TEXTURE_RED_SIZE: return answer.integer(level.bits.redBits);
-        case GL_TEXTURE_GREEN_SIZE: return answer.integer(level.bits.greenBits);
-        case GL_TEXTURE_BLUE_SIZE: return answer.integer(level.bits.blueBits);
-        case GL_TEXTURE_ALPHA_SIZE: return answer.integer(level.bits.alphaBits);
-        case GL_TEXTURE_LUMINANCE_SIZE: return answer.integer(level.bits.luminanceBits);
-        case GL_TEXTURE_INTENSITY_SIZE: return answer.integer(level.bits.intensityBits);
-        default: return __glSetError(GL_INVALID_ENUM);
+    case GL_TEXTURE_WIDTH: return answer.integer(level.width);
+    case GL_TEXTURE_HEIGHT: return answer.integer(imageHeight(texture, level));
+    case GL_TEXTURE_COMPONENTS: return answer.integer(level.internalFormat);
+    case GL_TEXTURE_BORDER: return answer.integer(level.border);
+    case GL_TEXTURE_RED_SIZE: return answer.integer(level.bits.redBits);
+    case GL_TEXTURE_GREEN_SIZE: return answer.integer(level.bits.greenBits);
+    case GL_TEXTURE_BLUE_SIZE: return answer.integer(level.bits.blueBits);
+    case GL_TEXTURE_ALPHA_SIZE: return answer.integer(level.bits.alphaBits);
+    case GL_TEXTURE_LUMINANCE_SIZE: return answer.integer(level.bits.luminanceBits);
+    case GL_TEXTURE_INTENSITY_SIZE: return answer.integer(level.bits.intensityBits);
+    default: return __glSetError(GL_INVALID_ENUM);
     }
 }
 

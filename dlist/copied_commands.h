@@ -4,10 +4,10 @@
 #include "dispatch_table.h"
 
 // Images are unpacked under the pixel-store state of the moment.
-#define SARNE_IMAGE_COMMANDS(X)                                                                                    \
-    X(Bitmap)                                                                                                      \
-    X(PolygonStipple) X(DrawPixels) X(TexImage1D) X(TexImage2D) X(TexSubImage1D) X(TexSubImage2D) X(ColorTableEXT) \
-        X(ColorSubTableEXT)
+#define SARNE_IMAGE_COMMANDS(X) \
+    X(Bitmap)                   \
+    X(PolygonStipple)           \
+    X(DrawPixels) X(TexImage1D) X(TexImage2D) X(TexSubImage1D) X(TexSubImage2D) X(ColorTableEXT) X(ColorSubTableEXT)
 
 // Control points lose their strides and become floats, so the double forms' replay serves the float forms too.
 #define SARNE_ARRAY_COMMANDS(X) X(ClipPlane) X(PrioritizeTextures) X(Map1d) X(Map2d)

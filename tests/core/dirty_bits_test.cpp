@@ -20,7 +20,10 @@ struct Change {
     const char* text;
     void (*make)();
 };
-#define CHANGE(call) Change{#call, [] { call; }}
+#define CHANGE(call)        \
+    Change {                \
+#call, [] { call; } \
+    }
 
 // Above all the commands that leave the general dirty bit alone.
 const Change kChanges[] = {

@@ -44,9 +44,12 @@ inline testing::AssertionResult nearly(const Values& actual, const Values& expec
 }
 
 #define PLAIN(pname) [] { return getFloats(pname); }
-#define ITEM(groups, pname, ...) StateItem{#pname, groups, PLAIN(pname), __VA_ARGS__}
-#define OBJECT(groups, command, object, pname, ...) \
-    StateItem{#object " " #pname, groups, [] { return READ(GLfloat, command, object, pname); }, __VA_ARGS__}
+#define ITEM(groups, pname, ...) \
+    StateItem { #pname, groups, PLAIN(pname), __VA_ARGS__ }
+#define OBJECT(groups, command, object, pname, ...)                                                   \
+    StateItem {                                                                                       \
+#object " " #pname, groups, [] { return READ(GLfloat, command, object, pname); }, __VA_ARGS__ \
+    }
 #define SWITCH(groups, cap) ITEM((groups) | GL_ENABLE_BIT, cap, {0}, {1})
 
 // For a window of 64 x 64 pixels with two buffers.
@@ -149,7 +152,10 @@ inline const std::vector<StateItem> kStateItems = {
     ITEM(GL_VIEWPORT_BIT, GL_VIEWPORT, {0, 0, 64, 64}, {1, 2, 30, 40}),
     ITEM(GL_VIEWPORT_BIT, GL_DEPTH_RANGE, {0, 1}, {0.25, 0.5}),
     ITEM(GL_TRANSFORM_BIT, GL_MATRIX_MODE, {GL_MODELVIEW}, {GL_TEXTURE}),
-    {"clip plane", GL_TRANSFORM_BIT, [] { return READ(GLdouble, glGetClipPlane, GL_CLIP_PLANE5); }, {0, 0, 0, 0},
+    {"clip plane",
+     GL_TRANSFORM_BIT,
+     [] { return READ(GLdouble, glGetClipPlane, GL_CLIP_PLANE5); },
+     {0, 0, 0, 0},
      {1, 2, 3, 4}},
     SWITCH(GL_TRANSFORM_BIT, GL_NORMALIZE),
     SWITCH(GL_TRANSFORM_BIT, GL_CLIP_PLANE5),
@@ -306,7 +312,8 @@ inline void changeEverything() {
     glTexGenfv(GL_Q, GL_EYE_PLANE, FLOATS(8, 7, 6, 5));
 
     glDisable(GL_DITHER);
-    for (GLenum cap : {GL_POINT_SMOOTH, GL_LINE_STIPPLE, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH, GL_CULL_FACE}) glEnable(cap);
+    for (GLenum cap : {GL_POINT_SMOOTH, GL_LINE_STIPPLE, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH, GL_CULL_FACE})
+        glEnable(cap);
     for (GLenum cap : {GL_POLYGON_OFFSET_POINT, GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_FILL}) glEnable(cap);
     for (GLenum cap : {GL_POLYGON_STIPPLE, GL_LIGHTING, GL_COLOR_MATERIAL, GL_LIGHT7, GL_FOG}) glEnable(cap);
     for (GLenum cap : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_NORMALIZE, GL_CLIP_PLANE5, GL_CULL_VERTEX_EXT}) glEnable(cap);

@@ -33,7 +33,10 @@ struct Changed {
     ~Changed() { glPopAttrib(); }
 };
 
-#define CASE(change, ...) {#change, [] { change; }, __VA_ARGS__}
+#define CASE(change, ...)                    \
+    {                                        \
+#change, [] { change; }, __VA_ARGS__ \
+    }
 
 // Notes each call of a slot in gCalls.
 std::string gCalls;
@@ -244,9 +247,10 @@ TEST(Choosers, EachChangeOfKindWaitsForTheChipOnce) {
 
 TEST(Choosers, TextureCrossoverAndGeneration) {
     GlWindow window;
-    for (auto [minFilter, crossover] :
-         {std::pair{GL_NEAREST_MIPMAP_LINEAR, 2}, {GL_LINEAR_MIPMAP_NEAREST, 1}, {GL_NEAREST_MIPMAP_NEAREST, 2},
-          {GL_NEAREST, 1}}) {
+    for (auto [minFilter, crossover] : {std::pair{GL_NEAREST_MIPMAP_LINEAR, 2},
+                                        {GL_LINEAR_MIPMAP_NEAREST, 1},
+                                        {GL_NEAREST_MIPMAP_NEAREST, 2},
+                                        {GL_NEAREST, 1}}) {
         useTexture(minFilter);
         EXPECT_EQ(validated().textures.currentTexture->crossover, crossover) << std::hex << minFilter;
     }
@@ -297,8 +301,13 @@ TEST(Defaults, ColorIndexMode) {
     glFogi(GL_FOG_INDEX, 0x105);
     glClearIndex(-0.5f);
     const std::pair<GLenum, Values> answers[] = {
-        {GL_INDEX_MODE, {1}}, {GL_INDEX_BITS, {8}}, {GL_INDEX_WRITEMASK, {255}}, {GL_CURRENT_RASTER_INDEX, {9}},
-        {GL_CURRENT_RASTER_COLOR, {1, 1, 1, 1}}, {GL_FOG_INDEX, {5}}, {GL_INDEX_CLEAR_VALUE, {255.5}},
+        {GL_INDEX_MODE, {1}},
+        {GL_INDEX_BITS, {8}},
+        {GL_INDEX_WRITEMASK, {255}},
+        {GL_CURRENT_RASTER_INDEX, {9}},
+        {GL_CURRENT_RASTER_COLOR, {1, 1, 1, 1}},
+        {GL_FOG_INDEX, {5}},
+        {GL_INDEX_CLEAR_VALUE, {255.5}},
     };
     for (const auto& [pname, expected] : answers) EXPECT_EQ(getFloats(pname), expected) << std::hex << pname;
     glIndexMask(0x1F0);

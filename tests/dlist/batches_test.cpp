@@ -23,8 +23,10 @@ TEST_P(Batches, EveryLayoutMatchesLitAndUnlit) {
         if (lit) enableLighting(), glEnable(GL_COLOR_MATERIAL);
         for (const int coordinates : {2, 3, 4}) {
             for (unsigned attribs = 0; attribs < 16; ++attribs) {
-                EXPECT_TRUE(listMatchesImmediateMode([&] { issuePrimitive(GL_TRIANGLE_FAN, 26, coordinates, attribs); }))
-                    << coordinates << " coordinates, attributes " << attribs << ", lit " << lit;
+                EXPECT_TRUE(listMatchesImmediateMode([&] {
+                    issuePrimitive(GL_TRIANGLE_FAN, 26, coordinates, attribs);
+                })) << coordinates
+                    << " coordinates, attributes " << attribs << ", lit " << lit;
             }
         }
     }
@@ -80,7 +82,9 @@ TEST_P(BatchPictures, MatchImmediateModeBehindAWaitingPrimitive) {
         glPopAttrib();
         return window.read();
     };
-    const auto withMaterial = [] { glMaterialfv(GL_FRONT, GL_DIFFUSE, kRed), issuePrimitive(GL_QUADS, 4, 3, kWithNormal); };
+    const auto withMaterial = [] {
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, kRed), issuePrimitive(GL_QUADS, 4, 3, kWithNormal);
+    };
     const auto withColors = [] { issuePrimitive(GL_TRIANGLE_STRIP, 110, 3, kWithColor | kWithNormal); };
 
     for (const std::function<void()>& commands : {std::function<void()>(withMaterial), {withColors}}) {

@@ -79,7 +79,8 @@ TEST_F(ListBody, ReservedOpcodesTakeNoArguments) {
 TEST_F(ListBody, APrimitiveIsBeginOneBatchAndAnEndThatTheBatchPerforms) {
     const uint32_t* body = compile([] { issuePrimitive(GL_TRIANGLES, 9, 3, kWithColor); });
     const uint32_t* end = body + 3 + 9 * 7;
-    EXPECT_EQ(std::vector(body, body + 3), (std::vector{word(__glReplayBeginTriangles), word(__glReplayVertexBatch3Rgba), 9u}));
+    EXPECT_EQ(std::vector(body, body + 3),
+              (std::vector{word(__glReplayBeginTriangles), word(__glReplayVertexBatch3Rgba), 9u}));
     EXPECT_EQ(std::vector(end, end + 2), (std::vector{word(__glReplayEnd), word(__glListBodyEnd)}));
 
     glCallList(1);
@@ -109,10 +110,17 @@ TEST_F(ListBody, DoublesArePaddedOntoEightByteBoundaries) {
 // The sanitizer sees a word written behind the body; running it shows that the entries join up.
 TEST_F(ListBody, RandomMixesFitTheirBody) {
     std::mt19937 random(1);
-    void (*const commands[])() = {
-        [] { glVertex2f(0, 0); },   [] { glVertex3f(0, 0, 0); }, [] { glColor3f(1, 0, 0); }, [] { glNormal3f(0, 0, 1); },
-        [] { glIndexf(1); },        [] { glClearDepth(1); },     [] { glEdgeFlag(1); },      [] { glLoadIdentity(); },
-        [] { for (int i = 0; i < 25; ++i) glVertex4f(0, 0, 0, 1); }};
+    void (*const commands[])() = {[] { glVertex2f(0, 0); },
+                                  [] { glVertex3f(0, 0, 0); },
+                                  [] { glColor3f(1, 0, 0); },
+                                  [] { glNormal3f(0, 0, 1); },
+                                  [] { glIndexf(1); },
+                                  [] { glClearDepth(1); },
+                                  [] { glEdgeFlag(1); },
+                                  [] { glLoadIdentity(); },
+                                  [] {
+                                      for (int i = 0; i < 25; ++i) glVertex4f(0, 0, 0, 1);
+                                  }};
     for (int list = 0; list < 300; ++list) {
         compile([&] {
             for (int i = random() % 12; i > 0; --i) commands[random() % std::size(commands)]();
@@ -132,7 +140,8 @@ TEST_F(ListBody, ARunOfMaterialsIsOneEntryThatHoldsItsTables) {
     const uint32_t tableWord = body[8];
     EXPECT_EQ(std::vector(body, body + 15),
               (std::vector<uint32_t>{word(__glReplayMergedMaterial), GL_FRONT, 0x12, word(0.1f), word(0.2f), word(0.3f),
-                                     word(0.4f), word(10.f), tableWord, GL_BACK, 0x10, word(10.f), tableWord, 0, word(__glListBodyEnd)}));
+                                     word(0.4f), word(10.f), tableWord, GL_BACK, 0x10, word(10.f), tableWord, 0,
+                                     word(__glListBodyEnd)}));
     const auto* table = reinterpret_cast<const GlShininessTable*>(tableWord);
     const int references = table->refCount;
     glDeleteLists(1, 1);

@@ -313,7 +313,7 @@ TEST_P(EveryCommand, DoesFromAListWhatItDoesAtOnce) {
                 glPixelStorei(GL_UNPACK_SKIP_ROWS, 1);
             }
             EXPECT_EQ(getFloat(GL_DEPTH_BIAS), kMarker) << "the command behind it did not run";
- glPixelTransferf(GL_DEPTH_BIAS, 0);
+            glPixelTransferf(GL_DEPTH_BIAS, 0);
             return stage.finalLook();
         };
 

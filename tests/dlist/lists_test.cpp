@@ -177,7 +177,11 @@ TEST_F(Lists, NamesOfEveryTypeAddTheBaseWhenTheyAreCalled) {
 
 TEST_F(Lists, TheOldListRunsUntilGlEndListReplacesIt) {
     defineTokenList(1, 10);
-    EXPECT_EQ(tokensOf([] { compile(1, [] { glCallList(2), glCallList(1); }, GL_COMPILE_AND_EXECUTE); }), std::vector{10});
+    EXPECT_EQ(tokensOf([] {
+                  compile(
+                      1, [] { glCallList(2), glCallList(1); }, GL_COMPILE_AND_EXECUTE);
+              }),
+              std::vector{10});
     EXPECT_TRUE(tokensOfList(1).empty());
 }
 

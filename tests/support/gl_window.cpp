@@ -31,8 +31,7 @@ GlWindow::GlWindow(const WindowConfig& config) {
     wanted.cColorBits = config.displayBits;
     wanted.cDepthBits = config.depth ? 16 : 0;
     const int format = config.pixelFormat ? config.pixelFormat : ChoosePixelFormat(dc, &wanted);
-    if (!SetPixelFormat(dc, format, &wanted) || !(context = wglCreateContext(dc)) ||
-        !makeCurrent()) {
+    if (!SetPixelFormat(dc, format, &wanted) || !(context = wglCreateContext(dc)) || !makeCurrent()) {
         throw std::runtime_error("no GL window: " + host::takeDebuggerOutput());
     }
 }

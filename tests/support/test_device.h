@@ -1,5 +1,5 @@
-// Contexts in pixel formats that the chip does not offer, on windows and on memory bitmaps. They come from a copy of the
-// chip's device table, so only tests that link the driver in (*_internal_test.cpp) can have them.
+// Contexts in pixel formats that the chip does not offer, on windows and on memory bitmaps. They come from a copy of
+// the chip's device table, so only tests that link the driver in (*_internal_test.cpp) can have them.
 #pragma once
 
 #include "tests/support/gl_window.h"
