@@ -29,8 +29,9 @@ template <class Layout, ComponentOrder order>
 void convertBytes(const GlHwTexLevel* level, bool halveX, bool halveY) {
     using Word = typename Layout::Word;
     const uint8_t* texels = level->texels;
-    if (!halveX && !halveY)
+    if (!halveX && !halveY) {
         return packByteRun<Layout, order>(texels, reinterpret_cast<Word*>(level->cpuAddress), level->area);
+    }
     writeHalved<Word>(level, halveX, halveY, [texels](auto... at) {
         uint8_t mean[order.count];
         unrolled<order.count>([&](int i) { mean[i] = (texels[at * order.count + i] + ...) / 4; });

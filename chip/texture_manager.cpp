@@ -6,16 +6,14 @@
 #include "chip/texel_formats.h"
 #include "chip/texture_residency.h"
 #include "context.h"
+#include "core/memory.h"
 #include "icd/direct_draw.h"
 #include "pixel/texture/levels.h"
 
 namespace sarne {
 namespace {
 
-template <class T>
-T* allocate(GlContext* ctx, size_t count = 1) {
-    return static_cast<T*>(ctx->allocators.calloc(ctx, count, sizeof(T)));
-}
+constexpr int32_t kChipMaxLevels = kChipMaxLog2Size + 1;
 
 void linkObject(GlHwTextureManager* manager, GlHwTexture* texture) {
     texture->nextObject = std::exchange(manager->objects, texture);
@@ -35,13 +33,13 @@ void unlinkObject(GlHwTexture* texture) {
 // The chip takes 256 texels a side, and colours of twice that by halving them. It has no borders.
 void judgeBaseLevel(GlHwTexture* texture, const GlHwTexelFormat* format) {
     const GlTexLevel& base = *texture->levels[0];
-    const int32_t longestChain = kChipMaxLog2Size + (base.baseFormat == GL_COLOR_INDEX ? 1 : 2);
-    texture->fitsChip = format && base.border == 0 && texture->chainLevels <= longestChain;
+    const bool canBeHalved = base.baseFormat != GL_COLOR_INDEX;
+    texture->fitsChip = format && base.border == 0 && texture->chainLevels <= kChipMaxLevels + canBeHalved;
     if (!texture->fitsChip) return;
     texture->chipFormat = format->chipCode;
     texture->chipLog2Width = std::min(base.log2Width, kChipMaxLog2Size);
     texture->chipLog2Height = std::min(base.log2Height, kChipMaxLog2Size);
-    texture->chipLevels = std::min(texture->chainLevels, kChipMaxLog2Size + 1);
+    texture->chipLevels = std::min(texture->chainLevels, kChipMaxLevels);
 }
 
 bool hasBorderColor(const GlTextureObject* obj) {
@@ -85,13 +83,13 @@ void __hwDeleteTextureObject(GlContext* ctx, GlTextureObject* obj) {
 
 GlTextureObject* __hwCreateTextureObject(GlContext* ctx, GLuint name, int32_t targetIndex) {
     const int32_t levelCount = ctx->limits.maxTextureLevels;
-    auto* texture = allocate<GlHwTexture>(ctx);
-    auto* pointers = allocate<GlTexLevel*>(ctx, levelCount);
-    auto* records = allocate<GlHwTexLevel>(ctx, levelCount);
-    if (!texture || !pointers || !records) {
-        ctx->allocators.free(ctx, records);
-        ctx->allocators.free(ctx, pointers);
-        ctx->allocators.free(ctx, texture);
+    GlHwTexture* texture = nullptr;
+    GlTexLevel** pointers = nullptr;
+    GlHwTexLevel* records = nullptr;
+    if (!allocateArray(ctx, texture, 1) || !allocateArray(ctx, pointers, levelCount) ||
+        !allocateArray(ctx, records, levelCount)) {
+        freeAndClear(ctx, pointers);
+        freeAndClear(ctx, texture);
         return nullptr;
     }
 
@@ -122,8 +120,9 @@ void __hwReleaseTextureManager(GlContext* ctx) {
 const GlHwTexelFormat* __hwNoTexelFormat(TexStorageId) { return nullptr; }
 
 bool __hwCreateTextureManager(GlContext* ctx) {
-    auto* manager = allocate<GlHwTextureManager>(ctx);
-    IDirectDraw* directDraw = manager ? __wglOpenDirectDraw() : nullptr;
+    GlHwTextureManager* manager;
+    if (!allocateArray(ctx, manager, 1)) return false;
+    IDirectDraw* directDraw = __wglOpenDirectDraw();
     if (!directDraw) {
         ctx->allocators.free(ctx, manager);
         return false;

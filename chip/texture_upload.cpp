@@ -95,8 +95,9 @@ bool __hwMakeTextureResident(GlContext* ctx, GlTextureObject* obj) {
     if (texture->residency != kNotResident) return texture->residency == kResident;
     if (ctx->drawable->formatInfo->memoryDrawable) return false;
     const int32_t levels = chipLevelsNeeded(texture);
-    if (!levelsFitTheirSlots(texture, levels) || !provideSurface(ctx, texture, chipChainBytes(texture, levels)))
+    if (!levelsFitTheirSlots(texture, levels) || !provideSurface(ctx, texture, chipChainBytes(texture, levels))) {
         return false;
+    }
 
     if (!__hwConvertTextureLevels(ctx, texture, levels)) {
         texture->stamp = 0;

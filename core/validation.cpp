@@ -14,7 +14,7 @@
 #include "geometry/transforms.h"
 #include "raster/alpha_test.h"
 #include "raster/blend.h"
-#include "raster/fragment_tests.h"
+#include "raster/fragment_store.h"
 
 namespace sarne {
 namespace {

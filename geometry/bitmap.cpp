@@ -10,6 +10,7 @@
 #include "icd/buffer_lock.h"
 #include "pixel/image_format.h"
 #include "pixel/image_layout.h"
+#include "raster/shading.h"
 
 namespace sarne {
 namespace {
@@ -63,12 +64,7 @@ GlFragment bitmapFragment(GlContext* ctx) {
     GlFragment fragment{};
     fragment.z = std::max<int64_t>(truncToInt64(raster.window.z * ctx->drawableInfo.depthScale), 0);
     fragment.color = {color.r * scale.red, color.g * scale.green, color.b * scale.blue, color.a * scale.alpha};
-    if (ctx->span.rasterFlags & kRasterTexture) {
-        const GlCoord& texture = raster.texture;
-        const float inverseQ = texture.w == 0 ? 0 : 1 / texture.w;
-        ctx->procs.textureFragmentNormalized(ctx, &fragment.color, texture.x * inverseQ, texture.y * inverseQ, 1);
-    }
-    if (ctx->state.enabled(kEnableFog)) ctx->procs.fogFragment(ctx, &fragment, raster.eye.z);
+    shadeAtRasterPos(ctx, &fragment);
     return fragment;
 }
 

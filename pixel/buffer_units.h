@@ -3,15 +3,11 @@
 #pragma once
 
 #include "context.h"
+#include "core/color_convert.h"
 
 namespace sarne {
 
 enum ColorChannel { kRedChannel, kGreenChannel, kBlueChannel, kAlphaChannel, kColorChannels };
-
-inline GlColor bufferScales(const GlContext* ctx) {
-    const GlColorBuffer& buffer = ctx->frontBuffer;
-    return {buffer.redScale, buffer.greenScale, buffer.blueScale, buffer.alphaScale};
-}
 
 // The bits of a colour index that the buffer holds.
 inline int32_t bufferIndexMask(const GlContext* ctx) { return ctx->frontBuffer.redMax; }

@@ -13,7 +13,7 @@ namespace sarne {
 // A missing colour is 0 and a missing alpha is 1.
 template <ComponentOrder order, bool scaled>
 void expandColors(GlContext* ctx, const GlPixelSpan* span, const void* in, void* out) {
-    const GlColor scale = scaled ? bufferScales(ctx) : GlColor{1, 1, 1, 1};
+    const GlColor scale = scaled ? channelMaxima(ctx) : GlColor{1, 1, 1, 1};
     const auto* components = static_cast<const float*>(in);
     for (int32_t i = 0; i < span->width; ++i, components += order.count) {
         GlColor& color = static_cast<GlColor*>(out)[i];

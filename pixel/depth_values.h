@@ -6,21 +6,15 @@
 #include <bit>
 
 #include "context.h"
-#include "core/color_convert.h"
-#include "fpu.h"
+#include "raster/wide_depth.h"
 
 namespace sarne {
-
-// Limits a depth on the buffer's scale to what a fragment may carry.
-inline uint32_t toFragmentDepth(const GlContext* ctx, double z) {
-    return static_cast<uint32_t>(truncToInt64(clampFromZero<double>(z, ctx->depthBuffer.maxDepth)));
-}
 
 // From [0, 1]. The buffer truncates, and a float may lie a rounding error below the stored value that it was read
 // from; raising it by that much lets a depth survive being read and drawn again.
 inline uint32_t depthFromUnit(const GlContext* ctx, float depth) {
     constexpr double kRoundingAllowance = 1 + 0x1p-23;
-    return toFragmentDepth(ctx, kRoundingAllowance * depth * ctx->depthBuffer.maxDepth);
+    return fragmentDepth(ctx, kRoundingAllowance * depth * ctx->depthBuffer.maxDepth);
 }
 
 inline uint32_t mirrorLikeBuffer(const GlDepthBuffer& buffer, uint32_t z) {

@@ -7,6 +7,7 @@
 #include "pixel/row_runner.h"
 #include "pixel/stage_builder.h"
 #include "pixel/zoom.h"
+#include "raster/shading.h"
 
 namespace sarne {
 namespace {
@@ -59,14 +60,8 @@ void __glDoDrawPixelsSpans(GlContext* ctx, GLsizei width, GLsizei height, GLenum
 
 void __glShadePixelFragment(GlColorBuffer* buffer, const GlFragment* fragment) {
     GlContext* ctx = buffer->head.context;
-    const GlVertex& rasterPos = ctx->state.current.rasterPos;
     GlFragment shaded = *fragment;
-    if (ctx->textures.currentTexture) {
-        const GlCoord& coords = rasterPos.texture;
-        const float inverseQ = coords.w != 0 ? 1 / coords.w : 0;
-        ctx->procs.textureFragmentNormalized(ctx, &shaded.color, coords.x * inverseQ, coords.y * inverseQ, 1);
-    }
-    if (ctx->state.enabled(kEnableFog)) ctx->procs.fogFragment(ctx, &shaded, rasterPos.eye.z);
+    shadeAtRasterPos(ctx, &shaded);
     ctx->procs.storeFragment(buffer, &shaded);
 }
 

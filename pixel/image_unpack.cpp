@@ -1,9 +1,9 @@
 // Copies a client image into a tightly packed one of the same format and type, which no longer depends on the unpack
 // state: display lists, bitmaps and the polygon stipple keep their images so.
-#include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "pixel/byte_stages.h"
 #include "pixel/image_format.h"
 #include "pixel/image_layout.h"
 
@@ -31,9 +31,7 @@ void unpackBitmapRow(const GlImageSide& source, int32_t width, uint8_t* out) {
 }
 
 void unpackSwappedRow(const GlImageSide& source, uint32_t bytes, uint8_t* out) {
-    for (uint32_t i = 0; i < bytes; i += source.elementSize) {
-        std::reverse_copy(source.rowAddress + i, source.rowAddress + i + source.elementSize, out + i);
-    }
+    (source.elementSize == 2 ? moveBytes<2> : moveBytes<4>)(source.rowAddress, out, bytes);
 }
 
 }  // namespace

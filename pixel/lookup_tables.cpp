@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/memory.h"
 #include "pixel/transfer_stages.h"
 
 namespace sarne {
@@ -21,8 +22,7 @@ constexpr ColorTables kIndexToRgbaTables{&GlPixelPathState::indexToRedTable, &Gl
 
 template <class Entry>
 bool buildTable(GlContext* ctx, float*& table, Entry entry) {
-    if (!table) table = static_cast<float*>(ctx->allocators.calloc(ctx, kByteValues, sizeof(float)));
-    if (!table) return false;
+    if (!table && !allocateArray(ctx, table, kByteValues)) return false;
     for (int byte = 0; byte < kByteValues; ++byte) table[byte] = entry(byte);
     return true;
 }
@@ -45,17 +45,12 @@ void useColorTables(GlPixelPathState& path, const ColorTables& tables) {
 
 // Shift and offset, with the fraction kept. Shifts beyond 32 bits leave nothing more of a byte than 32 do.
 double shiftedIndex(const GlPixelTransfer& transfer, int byte) {
-    const int32_t shift = std::clamp(transfer.indexShift, -32, 32);
+    const int32_t shift = std::clamp(transfer.indexShift, -kIndexBits, kIndexBits);
     const double power = int64_t{1} << (shift < 0 ? -shift : shift);
     return transfer.indexOffset + (shift < 0 ? byte / power : byte * power);
 }
 
 uint32_t nearestIndex(double index) { return static_cast<uint32_t>(truncToInt64(index + (index < 0 ? -0.5 : 0.5))); }
-
-void freeTable(GlContext* ctx, float*& table) {
-    ctx->allocators.free(ctx, table);
-    table = nullptr;
-}
 
 }  // namespace
 
@@ -63,34 +58,39 @@ bool __glBuildDefaultPixelTables(GlContext* ctx) {
     GlPixelPathState* path = &ctx->pixelPath;
     path->colorTablesBuilt = false;
     const auto scaledBytes = [ctx](int channel) {
-        return [step = bufferScales(ctx)[channel] * kInverseByteMax](int byte) { return byte * step; };
+        return [step = channelMaxima(ctx)[channel] * kInverseByteMax](int byte) { return byte * step; };
     };
     return buildColorTables(ctx, path, kDefaultTables, scaledBytes) &&
            buildTable(ctx, path->defaultIndexTable, [ctx](int byte) { return byte & bufferIndexMask(ctx); });
 }
 
 bool __glBuildColorLookupTables(GlContext* ctx, GlPixelPathState* path) {
-    return path->colorTablesBuilt = buildColorTables(ctx, path, kTransferTables, [ctx](int channel) {
-               return [transfer = ChannelTransfer(ctx, channel)](int byte) { return transfer(byte * (1.0 / 255)); };
-           });
+    const auto transferredBytes = [ctx](int channel) {
+        return [transfer = ChannelTransfer(ctx, channel)](int byte) { return transfer(byte * (1.0 / UINT8_MAX)); };
+    };
+    path->colorTablesBuilt = buildColorTables(ctx, path, kTransferTables, transferredBytes);
+    return path->colorTablesBuilt;
 }
 
 bool __glBuildIndexLookupTable(GlContext* ctx, GlPixelPathState* path) {
     const GlPixelState& pixel = ctx->state.pixel;
-    return path->indexTableBuilt = buildTable(ctx, path->transferIndexTable, [&](int byte) {
-               const double index = shiftedIndex(pixel.transfer, byte);
-               const int64_t whole =
-                   pixel.transfer.mapColor ? mapIndex(pixel.maps[kMapIToI], nearestIndex(index)) : truncToInt64(index);
-               return static_cast<int32_t>(whole) & bufferIndexMask(ctx);
-           });
+    path->indexTableBuilt = buildTable(ctx, path->transferIndexTable, [&](int byte) {
+        const double index = shiftedIndex(pixel.transfer, byte);
+        const int64_t whole =
+            pixel.transfer.mapColor ? mapIndex(pixel.maps[kMapIToI], nearestIndex(index)) : truncToInt64(index);
+        return static_cast<int32_t>(whole) & bufferIndexMask(ctx);
+    });
+    return path->indexTableBuilt;
 }
 
 bool __glBuildIndexToRgbaTables(GlContext* ctx, GlPixelPathState* path) {
-    return path->indexToRgbaBuilt = buildColorTables(ctx, path, kIndexToRgbaTables, [ctx](int channel) {
-               return [=](int byte) {
-                   return indexToColor(ctx, nearestIndex(shiftedIndex(ctx->state.pixel.transfer, byte)))[channel];
-               };
-           });
+    const GlPixelTransfer& transfer = ctx->state.pixel.transfer;
+    const auto mappedBytes = [&](int channel) {
+        return
+            [&, channel](int byte) { return indexToColor(ctx, nearestIndex(shiftedIndex(transfer, byte)))[channel]; };
+    };
+    path->indexToRgbaBuilt = buildColorTables(ctx, path, kIndexToRgbaTables, mappedBytes);
+    return path->indexToRgbaBuilt;
 }
 
 bool selectColorTables(GlContext* ctx) {
@@ -117,10 +117,10 @@ bool selectIndexToRgbaTables(GlContext* ctx) {
 void freePixelTables(GlContext* ctx) {
     GlPixelPathState& path = ctx->pixelPath;
     for (const ColorTables* tables : {&kDefaultTables, &kTransferTables, &kIndexToRgbaTables}) {
-        for (const Table table : *tables) freeTable(ctx, path.*table);
+        for (const Table table : *tables) freeAndClear(ctx, path.*table);
     }
-    freeTable(ctx, path.defaultIndexTable);
-    freeTable(ctx, path.transferIndexTable);
+    freeAndClear(ctx, path.defaultIndexTable);
+    freeAndClear(ctx, path.transferIndexTable);
     path.colorTablesBuilt = path.indexTableBuilt = path.indexToRgbaBuilt = false;
 }
 

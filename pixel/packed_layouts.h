@@ -69,8 +69,9 @@ template <class Layout, ComponentOrder order>
 inline typename Layout::Word packBytes(const uint8_t* pixel) {
     uint32_t word = Layout::kConstantBits;
     unrolled<Layout::kFields>([&](int channel) {
-        if (order.position[channel] != kAbsent)
+        if (order.position[channel] != kAbsent) {
             word |= Layout::kField[channel].fromByte(pixel[order.position[channel]]);
+        }
     });
     return static_cast<typename Layout::Word>(word);
 }

@@ -3,9 +3,6 @@
 #include "pixel/image_format.h"
 #include "pixel/pixel_procs.h"
 #include "pixel/prologue.h"
-#include "pixel/span_readers.h"
-#include "pixel/span_renderers.h"
-#include "pixel/texture/color_table.h"
 
 namespace sarne {
 namespace {
@@ -48,25 +45,6 @@ bool rendersAtRasterPos(GlContext* ctx, void (*feedback)(GlContext*, GlVertex*))
 }
 
 }  // namespace
-
-void installPixelProcs(GlContext* ctx) {
-    GlProcs& procs = ctx->procs;
-    procs.pixelSpan = {
-        .index = {__glReadIndexSpan, __glReadIndexSpanZoomed, __glRenderIndexSpan, __glRenderIndexSpanZoomed},
-        .rgba = {__glReadRgbaSpan, __glReadRgbaSpanZoomed, __glRenderRgbaSpan, __glRenderRgbaSpanZoomed},
-        .depth = {__glReadDepthSpan, __glReadDepthSpanZoomed, __glRenderDepthSpan, __glRenderDepthSpanZoomed},
-        .stencil = {__glReadStencilSpan, __glReadStencilSpanZoomed, __glRenderStencilSpan, __glRenderStencilSpanZoomed},
-    };
-    procs.pixelsToMemory = __glDoCopyImage;
-    procs.pixelsToMemoryStore = __glDoCopyImageToTexels;
-    procs.pixelsFromStorage = __glDoCopyImageFromTexels;
-    procs.framebufferToMemory = __glDoReadImage;
-    procs.rasterPos[0] = __glSetRasterPos2;
-    procs.rasterPos[1] = __glSetRasterPos3;
-    procs.rasterPos[2] = __glSetRasterPos4;
-    procs.colorTable = __glDoColorTable;
-    procs.colorSubTable = __glDoColorSubTable;
-}
 
 bool __glCheckDrawPixelsArgs(GlContext* ctx, GLsizei width, GLsizei height, GLenum format, GLenum type) {
     return passes(checkSize(width, height)) && passes(checkDrawFormat(ctx->format, format)) &&

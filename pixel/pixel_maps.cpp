@@ -33,8 +33,9 @@ void loadPixelMap(GLenum name, GLsizei size, const T* values) {
     }
 
     GlPixelMap& map = ctx->state.pixel.maps[name - GL_PIXEL_MAP_I_TO_I];
-    if (!(size == 0 ? __glResetPixelMap(ctx, name) : reallocateMap(ctx, map, size)))
+    if (!(size == 0 ? __glResetPixelMap(ctx, name) : reallocateMap(ctx, map, size))) {
         return __glSetError(GL_OUT_OF_MEMORY);
+    }
     for (int32_t i = 0; i < size; ++i) {
         if (toIndex) {
             map.integers()[i] = toIndexEntry(values[i]);

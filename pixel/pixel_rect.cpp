@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "context.h"
-#include "pixel/depth_values.h"
 #include "pixel/image_layout.h"
 #include "pixel/zoom.h"
+#include "raster/wide_depth.h"
 
 namespace sarne {
 namespace {
@@ -19,7 +19,7 @@ void placeAtRasterPos(GlContext* ctx, GlPixelSpan* span) {
     span->startX = rasterPos.window.x;
     // An inverted window y has epsilon taken off already; adding it otherwise makes both row orders break ties alike.
     span->startY = rasterPos.window.y + (ctx->yInverted ? 0.0 : ctx->window.epsilon);
-    span->depthValue = toFragmentDepth(ctx, double{rasterPos.window.z} * ctx->drawableInfo.depthScale);
+    span->depthValue = fragmentDepth(ctx, double{rasterPos.window.z} * ctx->drawableInfo.depthScale);
     span->zoomX = transfer.zoomX;
     span->zoomY = ctx->yInverted ? -transfer.zoomY : transfer.zoomY;
     span->xStep = span->zoomX > 0 ? 1 : -1;

@@ -1,5 +1,6 @@
-// The general way of a row is: fetch (swap, align, compact) or read; unpack to floats; expand to RGBA or transfer;
-// then either render, or extract, clamp, pack and deliver (swap, align). Common cases skip the floats altogether.
+// Builds the stage list. The general way of a row is: fetch (swap, align, compact) or read; unpack to floats; expand to
+// RGBA or transfer; then either render, or extract, clamp, pack and deliver (swap, align). Common cases skip the
+// floats.
 #include "pixel/stage_builder.h"
 
 #include <algorithm>
@@ -31,6 +32,10 @@ bool isLowBits(uint32_t mask) { return (mask & (mask + 1)) == 0; }
 
 GlPixelStage bySize(const GlImageSide& side, GlPixelStage two, GlPixelStage four) {
     return side.elementSize == 2 ? two : four;
+}
+
+GlPixelStage skipPixelsStage(int32_t pixelSize) {
+    return pixelSize == 1 ? __glSpanSkipPixels1 : pixelSize == 3 ? __glSpanSkipPixels3 : __glSpanSkipPixels4;
 }
 
 class StageBuilder {
@@ -249,10 +254,7 @@ bool StageBuilder::build() {
             appendFetch();
             return true;
         }
-        if (dropsPixels())
-            append(src_.pixelSize == 1   ? __glSpanSkipPixels1
-                   : src_.pixelSize == 3 ? __glSpanSkipPixels3
-                                         : __glSpanSkipPixels4);
+        if (dropsPixels()) append(skipPixelsStage(src_.pixelSize));
         return selectByteTables();
     }
 

@@ -11,9 +11,9 @@ class IndexArithmetic {
 public:
     IndexArithmetic(const GlPixelTransfer& transfer, int32_t bits) : offset_(transfer.indexOffset) {
         int32_t shift = transfer.indexShift;
-        if (shift > bits) shift = std::min(shift & 31, bits);
-        factor_ = shift >= 32 ? 0 : 1u << std::max(shift, 0);
-        rightShift_ = -std::clamp(shift, -31, 0);
+        if (shift > bits) shift = std::min(shift % kIndexBits, bits);
+        factor_ = shift >= kIndexBits ? 0 : 1u << std::max(shift, 0);
+        rightShift_ = -std::clamp(shift, 1 - kIndexBits, 0);
     }
 
     int32_t operator()(int32_t index) const { return (index >> rightShift_) * factor_ + offset_; }
@@ -36,7 +36,7 @@ ChannelTransfer::ChannelTransfer(const GlContext* ctx, int channel) {
     const GlPixelMap& map = ctx->state.pixel.maps[kMapRToR + channel];
     scale_ = GlColor{transfer.redScale, transfer.greenScale, transfer.blueScale, transfer.alphaScale}[channel];
     bias_ = GlColor{transfer.redBias, transfer.greenBias, transfer.blueBias, transfer.alphaBias}[channel];
-    unit_ = bufferScales(ctx)[channel];
+    unit_ = channelMaxima(ctx)[channel];
     unitScale_ = scale_ * unit_;
     unitBias_ = bias_ * unit_;
     map_ = map.floats();

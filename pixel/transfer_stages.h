@@ -8,6 +8,8 @@
 
 namespace sarne {
 
+constexpr int32_t kIndexBits = 32;  // the width of index arithmetic
+
 // The transfer of one colour channel, from [0, 1] to buffer units.
 class ChannelTransfer {
 public:
@@ -33,7 +35,7 @@ private:
 inline int32_t mapIndex(const GlPixelMap& map, uint32_t index) { return map.integers()[index & (map.size - 1)]; }
 
 inline GlColor indexToColor(const GlContext* ctx, uint32_t index) {
-    GlColor color = bufferScales(ctx);
+    GlColor color = channelMaxima(ctx);
     unrolled<kColorChannels>([&](int channel) {
         const GlPixelMap& map = ctx->state.pixel.maps[kMapIToR + channel];
         color[channel] *= map.floats()[index & (map.size - 1)];

@@ -4,7 +4,8 @@
 #include "core/color_convert.h"
 #include "core/command.h"
 #include "icd/binding.h"
-#include "raster/fragment_tests.h"
+#include "raster/fragment_store.h"
+#include "raster/shading.h"
 #include "raster/stage_loops.h"
 
 namespace sarne {
@@ -46,10 +47,10 @@ void __glStoreAccumPixelRun(GlColorBuffer* buffer, int x, int y, const GlAccumPi
     if (blending) switchBlending(ctx);
 
     GlColor scale;
-    for (int c = 0; c < 4; ++c) scale[c] = ctx->accumBuffer.returnScale[c] * factor;
+    for (int c = 0; c < kTermCount; ++c) scale[c] = ctx->accumBuffer.returnScale[c] * factor;
     for (int i = 0; i < count; ++i) {
         GlFragment fragment{x + i, y, 0, {}};
-        for (int c = 0; c < 4; ++c) fragment.color[c] = values[i].channel[c] * scale[c];
+        for (int c = 0; c < kTermCount; ++c) fragment.color[c] = values[i].channel[c] * scale[c];
         __glClampSpanColor(ctx, &fragment.color, &fragment.color);
         buffer->storeFragment(buffer, &fragment);
     }

@@ -50,18 +50,17 @@ void __glFillRgbaClearBox(GlColorBuffer* buffer, const GlClipBox& box) {
     fillBox(ctx, *buffer->head.surface, box, clearPixel<roundTiesUp>(*buffer, ctx->format.alphaBits != 0));
 }
 
-// Fills a row with a pattern that repeats every `kWords` words, starting `phase` bytes into it: bytes up to a word
+// Fills a row with a pattern that repeats after whole words, starting `phase` bytes into it: bytes up to a word
 // boundary, whole repeats as words, and bytes again.
-template <int kWords>
-void fillRowWithPattern(uintptr_t address, int bytes, const uint8_t (&pattern)[kWords * 4], int phase) {
-    constexpr int kPeriod = sizeof(pattern);
+template <size_t kPeriod>
+void fillRowWithPattern(uintptr_t address, int bytes, const uint8_t (&pattern)[kPeriod], int phase) {
     const uintptr_t end = address + bytes;
     const auto storeByte = [&] { elementAt<uint8_t>(address++) = pattern[phase++ % kPeriod]; };
     while (address < end && address % sizeof(uint32_t) != 0) storeByte();
 
     std::array<uint8_t, kPeriod> rotated;
     std::rotate_copy(pattern, pattern + phase % kPeriod, pattern + kPeriod, rotated.begin());
-    using Words = std::array<uint32_t, kWords>;
+    using Words = std::array<uint32_t, kPeriod / sizeof(uint32_t)>;
     const auto words = std::bit_cast<Words>(rotated);
     for (; end - address >= kPeriod; address += kPeriod) elementAt<Words>(address) = words;
     while (address < end) storeByte();
@@ -69,12 +68,13 @@ void fillRowWithPattern(uintptr_t address, int bytes, const uint8_t (&pattern)[k
 
 // Four pixels make three words.
 void __glFillRgbClearBox24(GlColorBuffer* buffer, const GlClipBox& box) {
+    constexpr int kPixelBytes = 3;
     const uint32_t pixel = clearPixel<roundTiesToEven>(*buffer, false);
     const uint32_t shifts[] = {buffer->blueShift, buffer->greenShift, buffer->redShift};
-    uint8_t pattern[12];
-    for (int i = 0; i < 12; ++i) pattern[i] = pixel >> shifts[i % 3];
+    uint8_t pattern[4 * kPixelBytes];
+    for (size_t i = 0; i < sizeof(pattern); ++i) pattern[i] = pixel >> shifts[i % kPixelBytes];
     for (int y = box.y0; y < box.y1; ++y) {
-        fillRowWithPattern<3>(pixelAddress24(*buffer->head.surface, box.x0, y), 3 * box.width(), pattern, 0);
+        fillRowWithPattern(pixelAddress24(*buffer->head.surface, box.x0, y), kPixelBytes * box.width(), pattern, 0);
     }
 }
 
@@ -91,8 +91,8 @@ void fillDithered(GlColorBuffer* buffer, const GlClipBox& box) {
         }
     }
     for (int y = box.y0; y < box.y1; ++y) {
-        fillRowWithPattern<2>(pixelAddress(*buffer->head.surface, box.x0, y), box.width() * sizeof(Pixel),
-                              patterns[y % kDitherSize], box.x0 * sizeof(Pixel));
+        fillRowWithPattern(pixelAddress(*buffer->head.surface, box.x0, y), box.width() * sizeof(Pixel),
+                           patterns[y % kDitherSize], box.x0 * sizeof(Pixel));
     }
 }
 

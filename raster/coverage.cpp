@@ -2,6 +2,7 @@
 #include "raster/coverage.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "fpu.h"
 
@@ -53,13 +54,14 @@ float __glComputePixelCoverage(const CoverageEdge (&edges)[3], int x, int y, con
 
 float __glComputePointCoverage(float dx, float dy, float radiusSquared) {
     constexpr float kOffsets[] = {-0.375f, -0.125f, 0.125f, 0.375f};
+    constexpr float kSampleWeight = 1.0f / (std::size(kOffsets) * std::size(kOffsets));
     int covered = 0;
     for (const float row : kOffsets) {
         for (const float column : kOffsets) {
             covered += (dx + column) * (dx + column) + (dy + row) * (dy + row) <= radiusSquared;
         }
     }
-    return covered / 16.0f;
+    return covered * kSampleWeight;
 }
 
 float __glPackIndexCoverage(float index, float coverage) {

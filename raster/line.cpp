@@ -102,8 +102,9 @@ void setupLineValues(GlContext* ctx, const GlVertex* a, const GlVertex* b) {
     if (flags & kRasterColorVaries) {
         // The first pixel takes the first vertex's colour as it is.
         span.color = *a->color;
-        for (int i = 0; i < colorChannelCount(flags); ++i)
+        for (int i = 0; i < colorChannelCount(flags); ++i) {
             span.colorDx[i] = ((*b->color)[i] - span.color[i]) * perPixel;
+        }
     } else {
         span.color = *b->color;
     }

@@ -2,6 +2,7 @@
 #include <bit>
 
 #include "geometry/completion.h"
+#include "geometry/matrix_math.h"
 #include "geometry/polygon_clip.h"
 #include "geometry/texgen.h"
 #include "raster/line.h"
@@ -22,10 +23,6 @@ void clipTestLine(GlContext* ctx, GlVertex* a, GlVertex* b, uint32_t firstNeeds)
     }
 }
 
-float distance(const GlCoord& plane, const GlCoord& point) {
-    return plane.x * point.x + plane.y * point.y + plane.z * point.z + plane.w * point.w;
-}
-
 // Moves the outside end to where it is `t` of its way from the inside end.
 void cutEnd(GlContext* ctx, GlVertex& outside, const GlVertex& inside, float t, bool withEye) {
     const GlVertex old = outside;
@@ -41,7 +38,7 @@ bool cutAtPlanes(GlContext* ctx, GlVertex& a, GlVertex& b, const GlCoord* planes
                  GlCoord GlVertex::*space) {
     for (; bits != 0; bits &= bits - 1) {
         const GlCoord& plane = planes[std::countr_zero(bits)];
-        const float da = distance(plane, a.*space), db = distance(plane, b.*space);
+        const float da = dot4(plane, a.*space), db = dot4(plane, b.*space);
         if (da < 0 && db < 0) return false;
         if (db < 0) cutEnd(ctx, b, a, da / (da - db), space == &GlVertex::eye);
         if (da < 0) cutEnd(ctx, a, b, db / (db - da), space == &GlVertex::eye);
@@ -51,7 +48,7 @@ bool cutAtPlanes(GlContext* ctx, GlVertex& a, GlVertex& b, const GlCoord* planes
 
 void project(const GlContext* ctx, GlVertex& v) {
     const GlViewportState& viewport = ctx->state.viewport;
-    v.invW = v.clip.w == 0 ? 0 : 1 / v.clip.w;
+    v.invW = reciprocalOrZero(v.clip.w);
     v.window = {v.clip.x * v.invW * viewport.xScale + viewport.xCenter,
                 v.clip.y * v.invW * viewport.yScale + viewport.yCenter,
                 v.clip.z * v.invW * viewport.zScale + viewport.zCenter};

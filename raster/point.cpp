@@ -11,16 +11,10 @@
 namespace sarne {
 namespace {
 
-// A point has no footprint in the texture to measure, so it is magnified.
-constexpr float kPointLod = 1;
-
 // Everything about the point's fragments but their position.
 GlFragment shadePoint(GlContext* ctx, const GlVertex* v, bool textured) {
     GlFragment fragment{0, 0, fragmentDepth(ctx, v->window.z), *v->color};
-    if (textured) {
-        const float w = v->texture.w == 0 ? 0 : 1 / v->texture.w;
-        ctx->procs.textureFragment(ctx, &fragment.color, v->texture.x * w, v->texture.y * w, kPointLod);
-    }
+    if (textured) applyTextureAt(ctx, ctx->procs.textureFragment, &fragment.color, v);
     if (ctx->span.rasterFlags & kRasterFragmentFog) ctx->procs.fogFragment(ctx, &fragment, v->eye.z);
     return fragment;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "context.h"
+#include "geometry/matrix_math.h"
 
 namespace sarne {
 
@@ -21,8 +22,22 @@ inline GlTextureTerms textureTermsOf(const GlVertex* v) { return {v->texture.x, 
 
 // Divides the perspective out of the terms, samples the texture and combines the texel into the colour.
 inline void applyTexture(GlContext* ctx, GlColor* color, const GlTextureTerms& terms) {
-    const float w = terms.q == 0 ? 0 : 1 / terms.q;
+    const float w = reciprocalOrZero(terms.q);
     ctx->procs.textureFragment(ctx, color, terms.s * w, terms.t * w, terms.lod * w);
+}
+
+// A point, a bitmap or an image takes one texel at its vertex. It has no footprint to measure, so that is magnified.
+inline void applyTextureAt(GlContext* ctx, GlTextureFragmentProc apply, GlColor* color, const GlVertex* v) {
+    constexpr float kMagnifiedRho = 1;
+    const float w = reciprocalOrZero(v->texture.w);
+    apply(ctx, color, v->texture.x * w, v->texture.y * w, kMagnifiedRho);
+}
+
+// Every pixel of a bitmap or an image gets the raster position's texel and fog.
+inline void shadeAtRasterPos(GlContext* ctx, GlFragment* fragment) {
+    const GlVertex* v = &ctx->state.current.rasterPos;
+    if (ctx->textures.currentTexture) applyTextureAt(ctx, ctx->procs.textureFragmentNormalized, &fragment->color, v);
+    if (ctx->state.enabled(kEnableFog)) ctx->procs.fogFragment(ctx, fragment, v->eye.z);
 }
 
 // Per-fragment fog interpolates the vertices' fog factors, unless the hint asks for the formula at every pixel.

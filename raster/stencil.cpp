@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/command.h"
+#include "core/memory.h"
 #include "icd/binding.h"
 #include "icd/buffer_lock.h"
 #include "raster/buffer_stages.h"
@@ -58,10 +59,8 @@ const uint8_t* __glBuildStencilOpTable(const GlContext* ctx, uint8_t* table, GLe
 
 void __glBuildStencilTables(GlContext* ctx) {
     GlStencilBuffer& buffer = ctx->stencilBuffer;
-    if (!buffer.tableStorage)
-        buffer.tableStorage = static_cast<uint8_t*>(ctx->allocators.alloc(ctx, kTableCount * kTableSize));
-    uint8_t* tables = buffer.tableStorage;
-    if (!tables) return __glSetError(GL_OUT_OF_MEMORY);
+    uint8_t*& tables = buffer.tableStorage;
+    if (!tables && !allocateArray(ctx, tables, kTableCount * kTableSize)) return __glSetError(GL_OUT_OF_MEMORY);
 
     const GlStencilState& state = ctx->state.stencil;
     buffer.passTable = buildPassTable(ctx, tables);
@@ -71,8 +70,9 @@ void __glBuildStencilTables(GlContext* ctx) {
 }
 
 void __glRefreshStencilTables(GlContext* ctx, GlStencilBuffer* buffer) {
-    if ((ctx->tableDirty & (kTableStencilTest | kTableStencilOps)) || !buffer->tableStorage)
+    if ((ctx->tableDirty & (kTableStencilTest | kTableStencilOps)) || !buffer->tableStorage) {
         __glBuildStencilTables(ctx);
+    }
 }
 
 void useStandInTables(GlStencilBuffer* buffer) {

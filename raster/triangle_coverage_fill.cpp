@@ -61,8 +61,9 @@ void setupPlanes(const GlContext* ctx, CoverageTriangle& t) {
         }
     }
     if (flags & kRasterTexture) {
-        for (int i = 0; i < kTermCount; ++i)
+        for (int i = 0; i < kTermCount; ++i) {
             t.texture[i] = planeOf([i](const TriangleCorner& c) { return c.texture[i]; });
+        }
     }
     if (flags & kRasterDepthInterp) t.z = planeOf([](const TriangleCorner& c) { return c.vertex->window.z; });
     if (flags & kRasterFragmentFog) t.fog = planeOf([](const TriangleCorner& c) { return c.fog; });

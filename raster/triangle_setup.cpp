@@ -42,7 +42,7 @@ void placeCorner(TriangleCorner& corner, const GlVertex* v) {
 class PlaneSolver {
 public:
     PlaneSolver(Position top, Position middle, Position bottom, float area) {
-        const float inverse = area == 0 ? 0 : 1 / area;
+        const float inverse = reciprocalOrZero(area);
         topDx_ = roundToFloat((top.x - bottom.x) * inverse);
         topDy_ = roundToFloat((top.y - bottom.y) * inverse);
         middleDx_ = roundToFloat((middle.x - bottom.x) * inverse);

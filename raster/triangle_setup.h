@@ -3,6 +3,8 @@
 //
 // Half a pixel is added to every position and the sum truncated. So a pixel is drawn when its centre lies in
 // top < y <= bottom and left < x <= right, and of two triangles that share an edge exactly one draws each pixel on it.
+// An edge starts from a rounded position, though: where several end exactly on one pixel's centre, they can cross just
+// before it, and that pixel is then drawn twice.
 #pragma once
 
 #include "context.h"

@@ -137,8 +137,9 @@ void __glDoColorTable(GlContext* ctx, GLenum target, GLenum internalFormat, GLsi
     if (!beginImageCommand(ctx)) return;
     GlTextureObject* obj = __glGetBoundTexture(ctx, target);
     if (!isProxyTarget(target)) {
-        if (reshapeTable(ctx, obj->palette, target, internalFormat, width))
+        if (reshapeTable(ctx, obj->palette, target, internalFormat, width)) {
             loadEntries(ctx, obj, 0, width, format, type, data, packed);
+        }
     } else if (internalFormat == kNoTable) {
         obj->palette = {};
     } else {
@@ -174,8 +175,9 @@ void GLAPIENTRY glColorSubTableEXT(GLenum target, GLsizei start, GLsizei count, 
 void GLAPIENTRY glCopyColorTableEXT(GLenum target, GLenum internalFormat, GLint x, GLint y, GLsizei width) {
     GlContext* ctx = currentContext();
     if (!beginFrameBufferCommand(ctx) ||
-        !passes(__glCheckColorTableArgs(target, internalFormat, width, GL_RGBA, GL_FLOAT)))
+        !passes(__glCheckColorTableArgs(target, internalFormat, width, GL_RGBA, GL_FLOAT))) {
         return;
+    }
     if (isProxyTarget(target)) return __glSetError(GL_INVALID_ENUM);
     GlTextureObject* obj = __glGetBoundTexture(ctx, target);
     if (!reshapeTable(ctx, obj->palette, target, internalFormat, width)) return;

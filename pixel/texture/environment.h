@@ -11,7 +11,7 @@ constexpr bool baseHasAlpha(GLenum base) { return base != GL_LUMINANCE && base !
 
 template <GLenum mode, GLenum base>
 void combineTexel(GlContext* ctx, GlColor* color, const uint8_t* texel) {
-    const GlColor maximum = bufferScales(ctx);
+    const GlColor maximum = channelMaxima(ctx);
     const auto combine = [&](int channel) {
         const bool ownByte = base == GL_RGB || base == GL_RGBA || (channel == kAlphaChannel && base != GL_INTENSITY);
         const float t = ctx->byteToFloat[texel[ownByte ? channel : 0]];

@@ -2,12 +2,11 @@
 #include <algorithm>
 
 #include "context.h"
+#include "geometry/matrix_math.h"
 #include "pixel/texture/sampling.h"
 
 namespace sarne {
 namespace {
-
-float reciprocalOrZero(float value) { return value != 0 ? 1 / value : 0; }
 
 float squaredTexelDistance(const GlContext* ctx, float ds, float dt) {
     const GlTexLevel& base = *ctx->textures.currentTexture->levels[0];
@@ -31,8 +30,8 @@ float __glComputeLineRho(GlContext* ctx, float s, float t, float q) {
     const GlVertex &from = *ctx->line.first, &to = *ctx->line.second;
     const float dx = to.window.x - from.window.x, dy = to.window.y - from.window.y;
     const float inverseQ = reciprocalOrZero(q);
-    const float ds = (to.texture.x - from.texture.x - s) * inverseQ,
-                dt = (to.texture.y - from.texture.y - t) * inverseQ;
+    const float ds = (to.texture.x - from.texture.x - s) * inverseQ;
+    const float dt = (to.texture.y - from.texture.y - t) * inverseQ;
     return squaredTexelDistance(ctx, ds, dt) * reciprocalOrZero(dx * dx + dy * dy);
 }
 

@@ -57,14 +57,14 @@ void sampleNearestLevel(const GlTextureObject* obj, uint32_t lod, int32_t s, int
 template <auto sample>
 void sampleTwoLevels(const GlTextureObject* obj, uint32_t lod, int32_t s, int32_t t, uint8_t* texel) {
     const int32_t coarseLevel = (lod + kOne) >> kFractionBits;
-    if (coarseLevel == 0 || coarseLevel > obj->maxLevel)
+    if (coarseLevel == 0 || coarseLevel > obj->maxLevel) {
         return sampleLevel<sample>(obj, std::min(coarseLevel, obj->maxLevel), s, t, texel);
+    }
     uint8_t fine[kTexelBytes] = {}, coarse[kTexelBytes] = {};
     sampleLevel<sample>(obj, coarseLevel - 1, s, t, fine);
     sampleLevel<sample>(obj, coarseLevel, s, t, coarse);
-    const int32_t weight = lod >> 8 & 0xFF;
-    for (int i = 0; i < kTexelBytes; ++i)
-        texel[i] = spanletProduct(coarse[i], weight) + spanletProduct(fine[i], 255 - weight);
+    const uint8_t weight = lod >> (kFractionBits - 8);  // the top byte of the fraction
+    for (int i = 0; i < kTexelBytes; ++i) texel[i] = mixBytes(weight, coarse[i], fine[i]);
 }
 
 // Kept out of line, so that the repeating case does not pay for its registers.

@@ -87,8 +87,9 @@ void copyTexImage(const TexImageTarget& where, const GlTexImageShape& shape, GLi
     if (!beginFrameBufferCommand(ctx)) return;
     GlTextureObject* obj = __glCheckCopyTexImageArgs(ctx, where, shape);
     if (!obj) return;
-    if (obj->allocLevel(ctx, obj, where.level, shape))
+    if (obj->allocLevel(ctx, obj, where.level, shape)) {
         copyRegion(ctx, obj, where.level, wholeLevel(where, shape), x, y);
+    }
     markDirty(ctx, kDirtyGeneral);
 }
 

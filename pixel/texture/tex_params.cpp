@@ -4,7 +4,6 @@
 #include "core/color_convert.h"
 #include "core/command.h"
 #include "geometry/matrix_state.h"
-#include "pixel/buffer_units.h"
 #include "pixel/texture/textures.h"
 
 namespace sarne {
@@ -74,7 +73,7 @@ GLenum setTexEnv(GlContext* ctx, GLenum target, GLenum pname, const T* params) {
     }
     if (pname != GL_TEXTURE_ENV_COLOR) return GL_INVALID_ENUM;
     loadUnitColor(ctx, &env.color, params);
-    for (int channel = 0; channel < kColorChannels; ++channel) env.color[channel] *= bufferScales(ctx)[channel];
+    __glScaleColor(ctx, &env.color, env.color.data());
     return GL_NO_ERROR;
 }
 

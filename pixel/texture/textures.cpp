@@ -3,6 +3,7 @@
 
 #include "chip/texture_manager.h"
 #include "core/command.h"
+#include "core/memory.h"
 #include "core/names.h"
 #include "device.h"
 
@@ -61,10 +62,7 @@ bool __glInitTextures(GlContext* ctx) {
     ctx->limits.textureTargets = kTexTargetCount;
     ctx->limits.maxTextureSize = 1 << (ctx->limits.maxTextureLevels - 1);
 
-    GlTexEnvState*& environments = ctx->state.texture.texEnv;
-    environments =
-        static_cast<GlTexEnvState*>(ctx->allocators.calloc(ctx, ctx->limits.textureEnvs, sizeof(GlTexEnvState)));
-    if (!environments) return false;
+    if (!allocateArray(ctx, ctx->state.texture.texEnv, ctx->limits.textureEnvs)) return false;
     if (!textures.texNameSpace) textures.texNameSpace = __glNewNameSpace(ctx, &kTextureKind);
     if (!textures.texNameSpace) return false;
 
@@ -96,8 +94,7 @@ void __glFreeTextures(GlContext* ctx) {
     }
     dropNameSpace(ctx);
     if (textures.manager) textures.manager->release(ctx);
-    ctx->allocators.free(ctx, ctx->state.texture.texEnv);
-    ctx->state.texture.texEnv = nullptr;
+    freeAndClear(ctx, ctx->state.texture.texEnv);
 }
 
 void __glShareTexNames(GlContext* ctx, GlContext* giver) {

@@ -31,8 +31,9 @@ inline void moveRasterTo(float x, float y) {
 inline std::vector<Rgba> numberedPixels(int width, int height) {
     std::vector<Rgba> pixels;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x) {
             pixels.push_back({uint8_t(x), uint8_t(y), uint8_t(1 + x / 256 + 32 * (y / 256)), 255});
+        }
     }
     return pixels;
 }

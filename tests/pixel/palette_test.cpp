@@ -147,8 +147,10 @@ TEST_F(Palette, RefusalsKeepTheTable) {
         {GL_INVALID_OPERATION, [] { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1); }},
         {GL_OUT_OF_MEMORY,
          [] {
-             host::failAllocation(), host::failCall("GlobalReAlloc"), table(GL_TEXTURE_2D, GL_RGBA, 256),
-                 host::clearFaults();
+             host::failAllocation();
+             host::failCall("GlobalReAlloc");
+             table(GL_TEXTURE_2D, GL_RGBA, 256);
+             host::clearFaults();
          }},
     });
     EXPECT_EQ(entries(), (std::vector{kRed, kGreen}));

@@ -112,8 +112,9 @@ public:
 
     bool guardsIntact() const {
         for (size_t at = 0, y = 0; y < kHeight; at = offset(kWidth, y++)) {
-            if (!std::all_of(&bytes_[at], &bytes_[offset(0, y)], [](uint8_t byte) { return byte == kGuard; }))
+            if (!std::all_of(&bytes_[at], &bytes_[offset(0, y)], [](uint8_t byte) { return byte == kGuard; })) {
                 return false;
+            }
         }
         return true;
     }
@@ -172,8 +173,9 @@ TEST(RoundTrip, EveryLayoutIsDrawn) {
             glDrawPixels(kWidth, kHeight, format.name, type.name, image.data());
             const std::vector<Rgba> drawn = readImage(0, 0, kWidth, kHeight);
             for (int y = 0; y < kHeight; ++y) {
-                for (int x = 0; x < kWidth / step; ++x)
+                for (int x = 0; x < kWidth / step; ++x) {
                     expectDrawn(format, image, x * step + step - 1, y, drawn[y * kWidth + x]);
+                }
             }
         }
     });
@@ -183,8 +185,9 @@ TEST(RoundTrip, EveryLayoutIsRead) {
     GlWindow window(trueColor());
     window.usePixelCoordinates();
     std::vector<Rgba> pixels(kWidth * kHeight, kWhite);
-    for (size_t i = 1; i < pixels.size(); ++i)
+    for (size_t i = 1; i < pixels.size(); ++i) {
         pixels[i] = std::bit_cast<Rgba>(rand() * 3u & (i % 2 ? ~0u : 0xFF3F3F3F));
+    }
     glRasterPos2i(2, 1);
     drawImage(kWidth, kHeight, pixels);
 

@@ -35,13 +35,37 @@ TEST_F(Sampling, EveryEnvironmentFunction) {
                 const double coverage = base == GL_RGBA ? kTexel.a / 255.0 : 1;
                 double expected = f * t;
                 if (mode == GL_REPLACE) expected = 255 * t;
-                if (mode == GL_BLEND && (!alpha || base == GL_INTENSITY))
+                if (mode == GL_BLEND && (!alpha || base == GL_INTENSITY)) {
                     expected = f * (1 - t) + 255 * constant[c] * t;
+                }
                 if (mode == GL_DECAL) expected = colored && !alpha ? f * (1 - coverage) + 255 * t * coverage : f;
                 EXPECT_NEAR((&result.r)[c], present ? expected : f, 0.51)
                     << std::hex << mode << " on " << base << ", channel " << c;
             }
         }
+    }
+}
+
+// Here the channels have different maxima, so a scale taken from the wrong one shows.
+TEST(SamplingOn565, TexelsAndTheEnvironmentColourAreScaledToEachChannel) {
+    GlWindow window(Road::Generic, exactTextures({}));
+    window.usePixelCoordinates();
+    glDisable(GL_DITHER);
+    glEnable(GL_TEXTURE_2D);
+    const float constant[] = {0.2f, 1, 0.6f, 1};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    const struct {
+        GLenum mode;
+        Rgba texel;
+        uint32_t expected;
+    } cases[] = {
+        {GL_REPLACE, kRed, 0xF800}, {GL_DECAL, {0, 255, 255, 255}, 0x07FF}, {GL_BLEND, kWhite, 6 << 11 | 63 << 5 | 19}};
+    glDrawBuffer(GL_FRONT);
+    for (const auto& [mode, texel, expected] : cases) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+        solidLevel(0, 1, 1, texel, GL_RGBA);
+        texturedFragment(0, 0, kBlack);
+        EXPECT_EQ(window.shownPixel(0, window.height() - 1), expected) << std::hex << mode;
     }
 }
 

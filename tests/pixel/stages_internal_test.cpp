@@ -75,6 +75,16 @@ TEST(Stages, ImageSizesDoNotWrap) {
     EXPECT_EQ(__glComputeImageSize(1 << 30, 1 << 30, GL_RGBA, GL_FLOAT), kImageTooLarge);
 }
 
+TEST(Stages, StackedImagesAreUnpackedWithoutPaddingOrSwapping) {
+    GlWindow window;
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_TRUE);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 1);
+    const GLushort padded[] = {9, 9, 0x0102, 9, 0x0304, 9, 0x0506, 9, 0x0708};
+    std::vector<GLushort> tight(4);
+    __glUnpackImage3D(currentContext(), 1, 2, 2, GL_RED, GL_UNSIGNED_SHORT, padded, tight.data());
+    EXPECT_EQ(tight, (std::vector<GLushort>{0x0201, 0x0403, 0x0605, 0x0807}));
+}
+
 // A 4 x 4 chain whose red names the level; in level 0, green counts the columns and blue the rows.
 class Filters : public testing::Test {
 protected:

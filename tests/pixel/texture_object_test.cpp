@@ -88,8 +88,8 @@ TEST(TextureObjects, OnlyACompleteTextureIsDrawnWith) {
          [] { solidLevel(1, 1, 1, kRed), useFilters(GL_LINEAR, GL_LINEAR); }},
         {"nothing but a border", false,
          [] {
-             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 1, GL_RGB, GL_BYTE, nullptr),
-                 useFilters(GL_LINEAR, GL_LINEAR);
+             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 1, GL_RGB, GL_BYTE, nullptr);
+             useFilters(GL_LINEAR, GL_LINEAR);
          }},
         {"GL_ADD", false, [] { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_ADD); }},
     };

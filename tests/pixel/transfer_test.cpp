@@ -1,5 +1,6 @@
 // The pixel state: its commands, their errors, and what scale, bias, shift and the maps do to an image.
 #include <cmath>
+#include <set>
 
 #include "tests/pixel/images.h"
 
@@ -17,8 +18,9 @@ protected:
     static std::vector<Rgba> drawn(int count) {
         glPushAttrib(GL_PIXEL_MODE_BIT);
         glPixelTransferi(GL_MAP_COLOR, GL_FALSE);
-        for (const GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE})
+        for (const GLenum scale : {GL_RED_SCALE, GL_GREEN_SCALE, GL_BLUE_SCALE, GL_ALPHA_SCALE}) {
             glPixelTransferf(scale, 1);
+        }
         for (const GLenum bias : {GL_RED_BIAS, GL_GREEN_BIAS, GL_BLUE_BIAS, GL_ALPHA_BIAS}) glPixelTransferf(bias, 0);
         const std::vector<Rgba> pixels = readImage(0, 0, count, 1);
         glPopAttrib();
@@ -93,6 +95,21 @@ TEST_F(Transfer, ScaleAndBiasAgreeOnEveryRouteAndFillMissingComponents) {
     glDrawPixels(1, 1, GL_RED, GL_UNSIGNED_BYTE, Bytes{60}.data());
     EXPECT_EQ(drawn(1)[0], (Rgba{120, 51, 0, 102}));
     EXPECT_EQ(readPixel(), (Rgba{240, 102, 0, 41}));  // reading transfers once more
+}
+
+TEST(TransferOn565, ClampsAtEachChannelsOwnMaximumAndKeepsFractionsForTheDither) {
+    GlWindow window({.doubleBuffer = false});
+    window.usePixelCoordinates();
+    glRasterPos2i(0, 0);
+    glPixelTransferf(GL_RED_SCALE, 2);
+    glPixelZoom(4, 1);
+    const float colors[] = {0.6f, 1, 0, 0.25f, 0, 1};
+    glDrawPixels(2, 1, GL_RGB, GL_FLOAT, colors);
+    glFinish();
+    // Red 15.5 rounds up at half of the dither thresholds, which in every row are those of alternate columns.
+    const auto at = [&](int x) { return window.shownPixel(x, window.height() - 1); };
+    EXPECT_EQ(at(0), 0xFFE0u);
+    EXPECT_EQ((std::set{at(4), at(5)}), (std::set{15u << 11 | 31, 16u << 11 | 31}));
 }
 
 TEST_F(Transfer, ColorMapsAreIndexedByRoundingAndTheByteTablesFollowThem) {

@@ -51,8 +51,9 @@ protected:
 };
 
 TEST_F(VideoMemory, AChainOf512IsHalvedIntoNineLevelsWithTheSquareOfTwoTwice) {
-    for (int level = 0; level < 10; ++level)
+    for (int level = 0; level < 10; ++level) {
         solidLevel(level, 512 >> level, 512 >> level, {0, 0, uint8_t(8 + 8 * level), 255});
+    }
     useMipmaps();
     EXPECT_TRUE(draw().byChip);
 
@@ -127,12 +128,13 @@ TEST_F(VideoMemory, WhatTheChipCannotSampleIsDrawnInSoftware) {
         {true, [] { solidLevel(0, 64, 64, kGreen), indexed(1, GL_COLOR_INDEX8_EXT, 512); }},
         {true,
          [] {
-             solidLevel(0, 2, 2, kGreen), glTexImage2D(GL_TEXTURE_2D, 5, GL_RGB, 64, 64, 0, GL_RGB, GL_BYTE, nullptr);
+             solidLevel(0, 2, 2, kGreen);
+             glTexImage2D(GL_TEXTURE_2D, 5, GL_RGB, 64, 64, 0, GL_RGB, GL_BYTE, nullptr);
          }},
         {false,
          [] {
-             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, std::vector(4, INT_MAX).data()),
-                 solidLevel(0, 2, 2, kGreen);
+             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, std::vector(4, INT_MAX).data());
+             solidLevel(0, 2, 2, kGreen);
          }},
     };
     glColorTableEXT(GL_TEXTURE_2D, GL_RGB, 1, GL_RGB, GL_UNSIGNED_BYTE, &kGreen);
@@ -211,6 +213,22 @@ TEST_F(VideoMemory, AFailedUploadIsTriedAgainInASurfaceThatIsLargeEnough) {
     host::displayDriver().statusWord = 0;
     useMipmaps();
     EXPECT_EQ(draw(), (Drawn{kGreen, true}));
+}
+
+TEST_F(VideoMemory, ASurfaceLostSinceAFailedUploadIsRestored) {
+    solidLevel(0, 4, 4, kBlue);
+    host::failCall("Lock", {.times = host::kAlways});
+    glRasterPos2i(0, 0);  // validates, and so uploads, without a drawing lock
+    host::clearFaults();
+    host::loseSurfaces();
+    ASSERT_EQ(textureSurfaces().at(0).memory, nullptr);
+
+    const int surfacesMade = host::callCount("CreateSurface");
+    useFilters(GL_LINEAR, GL_LINEAR);
+    glRasterPos2i(0, 0);
+    ASSERT_NE(textureSurfaces().at(0).memory, nullptr);
+    EXPECT_EQ(uploaded(0), 0x001F);
+    EXPECT_EQ(host::callCount("CreateSurface"), surfacesMade);
 }
 
 TEST_F(VideoMemory, AnUploadRightAfterTheDisplayLostDepthStaysInsideItsSurface) {

@@ -8,8 +8,9 @@ namespace {
 
 std::vector<float> asFloats(const std::vector<Rgba>& pixels) {
     std::vector<float> floats;
-    for (const Rgba& pixel : pixels)
+    for (const Rgba& pixel : pixels) {
         floats.insert(floats.end(), {pixel.r / 255.f, pixel.g / 255.f, pixel.b / 255.f, pixel.a / 255.f});
+    }
     return floats;
 }
 
@@ -24,8 +25,9 @@ Image expectedPicture(const GlWindow& window, const Placement& at, const std::ve
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const double i = std::floor((x + 0.5 - at.x) / at.zoomX), j = std::floor((y + 0.5 - at.y) / at.zoomY);
-            if (i >= 0 && i < at.width && j >= 0 && j < at.height)
+            if (i >= 0 && i < at.width && j >= 0 && j < at.height) {
                 picture.window(x, y) = pixels[int(j) * at.width + int(i)];
+            }
         }
     }
     return picture;

@@ -47,8 +47,9 @@ TEST(DepthEpochs, AFastClearRewritesOneBandAndTheRunsAlternate) {
 
     // Epoch 0xFE has band 126, and each band is two rows and the first of the next.
     glClear(GL_DEPTH_BUFFER_BIT);
-    for (int row = 0; row < 256; ++row)
+    for (int row = 0; row < 256; ++row) {
         EXPECT_EQ(stored(row), row >= 252 && row <= 254 ? 0xFEFFFFFF : 0xFFFFFFFF) << row;
+    }
 
     const auto afterClears = [&](int count) {
         while (count--) glClear(GL_DEPTH_BUFFER_BIT);

@@ -88,7 +88,10 @@ TEST(Clear, EpochsOfTwentyFourBitDepthBehaveLikeFullClears) {
         glDepthFunc(fartherWins ? GL_GREATER : GL_LEQUAL);
         glClearDepth(fartherWins ? 0 : 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        for (const Pixel& p : block(0, kWidth - 1, 0, kHeight - 1)) depth[p] = !fartherWins, color[p] = 0;
+        for (const Pixel& p : block(0, kWidth - 1, 0, kHeight - 1)) {
+            depth[p] = !fartherWins;
+            color[p] = 0;
+        }
 
         for (int shape = 1; shape <= 4; ++shape) {
             const bool all = shape == 1 && frame % 280 == 279;
@@ -100,7 +103,9 @@ TEST(Clear, EpochsOfTwentyFourBitDepthBehaveLikeFullClears) {
             glColor3ub(shape, 0, 0);
             cover(kPrimitives[random() % 3], x, row, width, height, z);
             for (const Pixel& p : block(x, x + width - 1, row, row + height - 1)) {
-                if (less ? z < depth[p] : z > depth[p]) depth[p] = z, color[p] = shape;
+                if (less ? z >= depth[p] : z <= depth[p]) continue;
+                depth[p] = z;
+                color[p] = shape;
             }
             // Parts are cleared in mid-frame only after the runs have turned three times, because any change of the
             // scissor makes the next whole clear a full one.

@@ -47,8 +47,9 @@ TEST_F(SmoothTriangle, EveryCoveredPixelGetsItsShareOfSamplesOnce) {
     };
     std::mt19937 random(5);
     const auto eighths = [&] { return (1 + random() % 250) / 8.0; };
-    while (triangles.size() < 12)
+    while (triangles.size() < 12) {
         triangles.push_back({{{eighths(), eighths()}, {eighths(), eighths()}, {eighths(), eighths()}}});
+    }
 
     for (const int perRow : {4, 8}) {
         glHint(GL_POLYGON_SMOOTH_HINT, perRow == 8 ? GL_NICEST : GL_FASTEST);

@@ -66,8 +66,9 @@ TEST_F(Fog, TheNicestHintGivesEachPixelItsOwnFactorAndTheOthersInterpolate) {
             for (int x = 1; x < 30; ++x) {
                 const double factor = nicest ? factorAt(mode, (x + 0.5) / 2)
                                              : std::lerp(factorAt(mode, 0.25), factorAt(mode, 15.25), x / 30.0);
-                for (const int row : {2, 8})
+                for (const int row : {2, 8}) {
                     ASSERT_NEAR(color.at(x, row)[0], 200 * factor, 0.55) << mode << " " << variant << " " << x;
+                }
             }
         }
     }

@@ -55,7 +55,10 @@ TEST(ColorIndex, TiesGoUpInFragmentsAndToEvenInDirectLines) {
 TEST(ColorIndex, IsInterpolatedFoggedAndGivenCoverage) {
     const IndexCanvas canvas;
     glBegin(GL_QUADS);
-    for (const Point& p : {Point{0.5, 0}, {20.5, 0}, {20.5, 4}, {0.5, 4}}) glIndexd(3 * (p.x - 0.5)), vertex(p);
+    for (const Point& p : {Point{0.5, 0}, {20.5, 0}, {20.5, 4}, {0.5, 4}}) {
+        glIndexd(3 * (p.x - 0.5));
+        vertex(p);
+    }
     glEnd();
     EXPECT_EQ(canvas.at(7, 2), 21);
 
@@ -153,8 +156,9 @@ TEST(OtherRgbFormats, DrawBlendMaskAndClear) {
 
             const uint32_t r = f.red, y = f.red | f.green, b = f.blue;
             const uint32_t expected[] = {b, r, r, y, y, r, 0, 0, r, r, b, b, b};
-            for (int x = 0; x < 13; ++x)
+            for (int x = 0; x < 13; ++x) {
                 EXPECT_EQ(at(x, i), expected[x]) << &f - formats << " " << kPrimitives[i] << " " << x;
+            }
         }
     }
 }

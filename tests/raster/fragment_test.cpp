@@ -5,7 +5,8 @@ namespace sarne::test {
 namespace {
 
 bool compares(GLenum func, int incoming, int stored) {
-    const bool less = incoming<stored, equal = incoming == stored, greater = incoming> stored;
+    const bool less = incoming < stored, equal = incoming == stored;
+    const bool greater = incoming > stored;
     return std::array{false, less, equal, less || equal, greater, !equal, !less, true}[func - GL_NEVER];
 }
 

@@ -22,7 +22,11 @@ TEST(PolygonOffset, IsAppliedOnceByTheChipAndBySoftwareAlsoWithMixedModes) {
             glPolygonMode(GL_FRONT, frontMode);
             clearAll();
             drawRect(2, 2, 20, 20);
-            EXPECT_EQ(canvas.depths().at(8, 12), 32767 + 2) << software << " " << frontMode;
+            // The second triangle shares two vertices with the first, and must find them as they were.
+            const Grid<int> depth = canvas.depths();
+            for (const auto& [x, row] : block(3, 18, 3, 18)) {
+                ASSERT_EQ(depth.at(x, row), 32767 + 2) << software << " " << frontMode;
+            }
         }
     }
 }
@@ -68,7 +72,8 @@ TEST(PolygonOffset, EdgesAndCornersTakeTheOffsetOfTheirFace) {
         const auto depthAtFirstCorner = [&](float factor, float units) {
             clearAll();
             enableOffset(kind, factor, units);
-            draw(GL_TRIANGLES, {{2.5, 2.5, 0.25}, {20.5, 2.5, 0.25}, {2.5, 18.5, 0.5}});
+            // Both triangles of the fan start at that corner, and each offsets it afresh.
+            draw(GL_TRIANGLE_FAN, {{2.5, 2.5, 0.25}, {20.5, 2.5, 0.25}, {20.5, 18.5, 0.5}, {2.5, 18.5, 0.5}});
             return canvas.depths().at(2, 2);
         };
         EXPECT_NEAR(depthAtFirstCorner(2, 50), 16383 + 2048 + 100, 1);

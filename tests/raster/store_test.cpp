@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/raster/canvas.h"
+#include "tests/support/blend_factor.h"
 
 namespace sarne::test {
 namespace {
@@ -58,20 +59,8 @@ TEST(Store, EveryLogicOperation) {
 
 using Unit = std::array<double, 4>;
 
-double blendFactor(GLenum factor, const Unit& s, const Unit& d, int c) {
-    switch (factor) {
-    case GL_ONE: return 1;
-    case GL_SRC_COLOR: return s[c];
-    case GL_ONE_MINUS_SRC_COLOR: return 1 - s[c];
-    case GL_DST_COLOR: return d[c];
-    case GL_ONE_MINUS_DST_COLOR: return 1 - d[c];
-    case GL_SRC_ALPHA: return s[3];
-    case GL_ONE_MINUS_SRC_ALPHA: return 1 - s[3];
-    case GL_DST_ALPHA: return d[3];
-    case GL_ONE_MINUS_DST_ALPHA: return 1 - d[3];
-    case GL_SRC_ALPHA_SATURATE: return c == 3 ? 1 : std::min(s[3], 1 - d[3]);
-    default: return 0;
-    }
+double blendFactorOf(GLenum factor, const Unit& s, const Unit& d, int c) {
+    return factor == GL_SRC_ALPHA_SATURATE && c == 3 ? 1 : blendFactor(factor, s[c], d[c], s[3], d[3]);
 }
 
 TEST(Store, EveryPairOfBlendFactors) {
@@ -106,7 +95,7 @@ TEST(Store, EveryPairOfBlendFactors) {
         for (const auto& [i, row] : block(0, 8, 0, 23)) {
             for (int c = 0; c < (bits == 32 ? 4 : 3); ++c) {
                 const double sum =
-                    s[c] * blendFactor(kSources[i], s, d, c) + d[c] * blendFactor(kDestinations[row / 3], s, d, c);
+                    s[c] * blendFactorOf(kSources[i], s, d, c) + d[c] * blendFactorOf(kDestinations[row / 3], s, d, c);
                 ASSERT_NEAR(color.at(i, row)[c], std::min(sum, 1.0) * canvas.maxima[c], 0.501)
                     << bits << ": " << i << ", " << row;
             }

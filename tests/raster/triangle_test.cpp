@@ -28,7 +28,8 @@ TEST(Triangle, AJitteredMeshDrawsEveryPixelOnce) {
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_INCR, GL_INCR, GL_INCR);
     std::mt19937 random(1);
-    // Half-pixel steps put many centres exactly on an edge; the fine steps give every kind of slope.
+    // Half-pixel steps put many centres exactly on an edge; the fine steps give every kind of slope. The extra
+    // quarter row keeps the coarse mesh's vertices off the centres, where edges that meet can cross by rounding.
     for (const int stepsPerPixel : {2, 256}) {
         clearAll();
         Point mesh[9][9];

@@ -1,5 +1,5 @@
 // The per-fragment operations up to the colour store, in OpenGL's order: the clip box, alpha, stencil and depth.
-#include "raster/fragment_tests.h"
+#include "raster/fragment_store.h"
 
 #include "raster/alpha_test.h"
 
