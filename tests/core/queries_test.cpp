@@ -252,6 +252,7 @@ TEST(Queries, RasterPositionIsCompleteEvenWhenPrimitivesNeedNothing) {
 // A 24-bit depth buffer mirrors the depth range after 255 clears.
 TEST(Queries, RasterDepthDoesNotShowTheMirroredRange) {
     setenv("GLFORCEZBITS", "24", true);
+    host::limitVideoMemory(0);  // the chip's fills need no epochs
     GlWindow window({.width = 16, .height = 16});
     glEnable(GL_DEPTH_TEST);
     for (int frame = 0; frame < 300; ++frame) {

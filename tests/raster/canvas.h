@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "tests/support/dither_matrix.h"
 #include "tests/support/gl_window.h"
 
 namespace sarne::test {
@@ -27,8 +28,6 @@ struct Grid {
     const Value& at(int x, int row) const { return values.at((height - 1 - row) * width + x); }
     bool operator==(const Grid&) const = default;
 };
-
-constexpr int kDitherMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // Sets the viewport and the matrices for a drawable of this size. `farZ` is the eye-space z of depth 1.
 void useRasterCoordinates(int width, int height, double farZ = 1);

@@ -7,6 +7,7 @@
 #include "fpu.h"
 #include "spanlets/triangle_setup.h"
 #include "tests/spanlets/span_rig_internal.h"
+#include "tests/support/dither_matrix.h"
 
 namespace sarne::test {
 namespace {
@@ -103,7 +104,6 @@ TEST_F(Setup, DegenerateTrianglesDrawNothingAndTakeNoLock) {
 
 // At 24 bits, as when the vertex cache expects the chip to draw.
 TEST_F(Setup, EveryChunkStartsOnThePlanesOfItsAttributes) {
-    constexpr int kMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     GlTexLevel level{.innerWidthF = 64, .innerHeightF = 256};
     GlTexLevel* levels[] = {&level};
     GlTextureObject texture{.levels = levels};
@@ -135,7 +135,7 @@ TEST_F(Setup, EveryChunkStartsOnThePlanesOfItsAttributes) {
             const auto real = [&](const GlSpanIter& g) { return static_cast<int32_t>(last(g)) / 65536.0; };
             ASSERT_EQ(last(s.colorAddr), kBase + (s.y + 5) * 200 + (column + 3) * 2);
             ASSERT_EQ(last(s.depthAddr), last(s.colorAddr));
-            ASSERT_EQ(s.ditherRow[i], kMatrix[s.y & 3][column & 3] * 4096u);
+            ASSERT_EQ(s.ditherRow[i], kDitherMatrix[s.y & 3][column & 3] * 4096u);
             ASSERT_NEAR(last(s.z), depthAt(x, y), 200);
             ASSERT_NEAR(real(s.red), x / 4 + 1 / 32.0, 0.002);
             ASSERT_NEAR(real(s.green), y / 2 + 1 / 32.0, 0.002);

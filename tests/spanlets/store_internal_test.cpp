@@ -5,13 +5,13 @@
 #include "spanlets/families.h"
 #include "tests/spanlets/span_rig_internal.h"
 #include "tests/support/blend_factor.h"
+#include "tests/support/dither_matrix.h"
 
 namespace sarne::test {
 namespace {
 
 using Entry = std::array<uint8_t, 4>;
 constexpr uint32_t kCopy = GL_COPY - GL_CLEAR, kBlend = uint32_t{kStoreAlpha} | kStoreBlend;
-constexpr int kMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 // Bits 0 to 3 of an operation's number are its results for s and d, s alone, d alone, and neither.
 uint32_t byTruthTable(uint32_t op, uint32_t s, uint32_t d) {
@@ -59,8 +59,8 @@ TEST(SpanletTables, ProductsAndDitherWords) {
 
     for (int y = 0; y < 4; ++y) {
         for (int j = 0; j < 35; ++j) {
-            EXPECT_EQ(__glDitherRowsForward[y * 35 + j], kMatrix[y][j % 4] * 4096u);
-            EXPECT_EQ(__glDitherRowsBackward[y * 35 + j], kMatrix[y][(36 - j) % 4] * 4096u);
+            EXPECT_EQ(__glDitherRowsForward[y * 35 + j], kDitherMatrix[y][j % 4] * 4096u);
+            EXPECT_EQ(__glDitherRowsBackward[y * 35 + j], kDitherMatrix[y][(36 - j) % 4] * 4096u);
         }
     }
 }
@@ -71,7 +71,7 @@ TEST_F(Stores, EveryOperationLayoutAndDirection) {
 
     for (const Layout& layout : {kLayoutIndex, kLayout332, kLayout555, kLayout565, kLayout888, kLayout8888}) {
         const auto sourcePixel = [&](int i, bool dither) {
-            const uint32_t word = dither ? kMatrix[0][i % 4] << 12 : 0;
+            const uint32_t word = dither ? kDitherMatrix[0][i % 4] << 12 : 0;
             if (layout.code == kSpanFormatCi8) return (span.indexes[i] + word) >> 16;
             uint32_t packed = 0;
             for (int c = 0; c < 3; ++c) {
