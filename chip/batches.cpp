@@ -43,24 +43,30 @@ struct Strip {
 
     template <class Pass>
     static bool walk(const Pass& pass, Run run) {
-        int previousFace = kFaceNone;
-        uint32_t oldestSlot = 0;
-        for (int i = 2; i < run.count; ++i) {
+        const auto faceEndingAt = [&](int i) {
             GlVertex *a = run[i - 2], *b = run[i - 1], *c = run[i];
-            const int face = (run.first + i) & 1 ? pass.faceOf(b, a, c) : pass.faceOf(a, b, c);
-            const bool continues = std::exchange(previousFace, face) == face;
-            if (pass.culls(face)) continue;
-            if (continues) {
-                pass.show(c, face);
-                pass.loadVertex(c, oldestSlot, oldestSlot);
-                oldestSlot = slotAfter(oldestSlot);
-            } else {
-                pass.prepare(a, face);
-                pass.prepare(b, face);
-                pass.show(c, face);
-                pass.loadTriangle(a, b, c, 2);
-                oldestSlot = 0;
+            return (run.first + i) & 1 ? pass.faceOf(b, a, c) : pass.faceOf(a, b, c);
+        };
+        // A stretch of triangles with the same face takes one whole triangle, and then a vertex for each.
+        for (int i = 2, face = faceEndingAt(i); i < run.count;) {
+            const int stretchFace = face;
+            // Moves to the next triangle; false when the stretch has ended.
+            const auto advance = [&] { return ++i < run.count && (face = faceEndingAt(i)) == stretchFace; };
+            if (pass.culls(face)) {
+                advance();
+                continue;
             }
+            pass.prepare(run[i - 2], face);
+            pass.prepare(run[i - 1], face);
+            pass.show(run[i], face);
+            pass.loadTriangle(run[i - 2], run[i - 1], run[i], 2);
+            const auto extendInto = [&](uint32_t oldestSlot) {
+                if (!advance()) return false;
+                pass.show(run[i], face);
+                pass.loadVertex(run[i], oldestSlot, oldestSlot);
+                return true;
+            };
+            while (extendInto(0) && extendInto(1) && extendInto(2)) {}
         }
         return false;
     }
@@ -257,7 +263,7 @@ template <class Kind>
 bool isComplete(const GlContext* ctx, Run run) {
     const uint32_t needs = ctx->assembly.provokingNeeds[kFaceFront];
     return !(ctx->vertexCache.flags & kCacheCompletedEarly) &&
-           std::ranges::none_of(Kind::kWitnesses, [&](int i) { return needs & ~run[i]->flags; });
+           std::ranges::none_of(Kind::kWitnesses, [&](int i) { return lacksResults(run[i]->flags, needs); });
 }
 
 template <class Kind, BatchStyle style>

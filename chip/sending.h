@@ -28,10 +28,13 @@ private:
 
 // From colour-buffer units to a byte each of alpha, red, green and blue, in the rounding mode that is in force.
 [[gnu::always_inline]] inline uint32_t packedColor(const GlHwContext& hw, const GlColor& color) {
-    uint32_t word = roundToInt(color.a * hw.channelScale.a);
-    word = word << 8 | roundToInt(color.r * hw.channelScale.r);
-    word = word << 8 | roundToInt(color.g * hw.channelScale.g);
-    return word << 8 | roundToInt(color.b * hw.channelScale.b);
+    int32_t alpha, red, green, blue;
+    storeRounded(alpha, color.a * hw.channelScale.a);
+    storeRounded(red, color.r * hw.channelScale.r);
+    storeRounded(green, color.g * hw.channelScale.g);
+    storeRounded(blue, color.b * hw.channelScale.b);
+    asm("" : "+m"(alpha), "+m"(red), "+m"(green), "+m"(blue));  // left where the x87 put them, they take no registers
+    return ((alpha << 8 | red) << 8 | green) << 8 | blue;
 }
 
 // The engine's fog runs from 0 (none) to 255, and travels in the top byte of its word.
@@ -43,8 +46,9 @@ inline float engineDepth(const GlContext* ctx, const GlVertex* v) { return v->wi
 
 // Starts a sequence of vertex loads or set-up packets.
 inline void sendTriangleMode(const GlHwContext& hw) {
-    writeRegister(hw.regs, reg::kDrawMode, hw.packetValue | reg::mode::kTriangle | reg::mode::kSolid);
-    writeRegister(hw.regs, reg::kVertexFormat, hw.batchValue);
+    GlHwRegisters* regs = hw.regs;
+    writeRegister(regs, reg::kDrawMode, hw.packetValue | reg::mode::kTriangle | reg::mode::kSolid);
+    writeRegister(regs, reg::kVertexFormat, hw.batchValue);
 }
 
 // What moving the scissor costs the budget. The estimates for vertex loads are generous enough to include it.

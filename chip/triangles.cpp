@@ -61,17 +61,29 @@ void __hwMidpointVertex(const GlContext* ctx, const GlVertex* a, const GlVertex*
     }
 }
 
+[[gnu::always_inline]] inline void sendTriangle(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
+    GlHwRegisters* regs = ctx->hw.regs;
+    sendTriangleMode(ctx->hw);
+    writeRegister(regs, reg::kCommand, reg::command::kLoadTriangle | reg::command::kLastLoad);
+    gHwTriangleEmitters[ctx->hw.vertexLayout](ctx, a, b, c);
+}
+
+// Out of line, so that a window that nothing covers does not pay for the loop's registers.
+[[gnu::noinline]] void FASTCALL sendTriangleToEachClipRect(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
+    forEachClipRect<ScissorCost::kIncluded>(ctx, [&] {
+        sendTriangle(ctx, a, b, c);
+        return true;
+    });
+}
+
 }  // namespace
 
 int FASTCALL __hwTriangle(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
-    const GlHwContext& hw = ctx->hw;
-    if (!chargeBudget(ctx, 12 * (gHwVertexDwords[hw.vertexLayout] + 3)) || !engineTakesPrimitives(ctx)) return 0;
-    forEachClipRect<ScissorCost::kIncluded>(ctx, [&] {
-        sendTriangleMode(hw);
-        writeRegister(hw.regs, reg::kCommand, reg::command::kLoadTriangle | reg::command::kLastLoad);
-        gHwTriangleEmitters[hw.vertexLayout](ctx, a, b, c);
-        return true;
-    });
+    if (!chargeBudget(ctx, 12 * (gHwVertexDwords[ctx->hw.vertexLayout] + 3)) || !engineTakesPrimitives(ctx)) return 0;
+    if (ctx->drawable->clipCount == 1)
+        sendTriangle(ctx, a, b, c);
+    else
+        sendTriangleToEachClipRect(ctx, a, b, c);
     return 0;
 }
 

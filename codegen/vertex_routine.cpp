@@ -2,6 +2,7 @@
 // to clip codes and window coordinates, and keeps the last 40 such routines.
 //
 // The x87's compare instructions are slow to read, so every test here is an integer test on a float's bits.
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -91,18 +92,30 @@ void emitCullTest(Assembler& a, const GlOgVertexKey& key, Label culled) {
     a.jne(culled);
 }
 
+// By two bits for each axis, x highest: the coordinate's sign, and whether its magnitude exceeds w.
+constexpr auto kCodesInFront = [] {
+    std::array<uint32_t, 1 << 6> codes{};
+    for (uint32_t index = 0; index < codes.size(); ++index) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const uint32_t pair = index >> 2 * (2 - axis);
+            if (pair & 1) codes[index] |= kClipCodes[axis][pair & 2 ? 0 : 1];
+        }
+    }
+    return codes;
+}();
+
 // For w > 0, without a branch. EDX holds w's bits doubled; doubling a coordinate's bits moves its sign into the carry.
 void emitClipCodesInFront(Assembler& a) {
-    constexpr Reg outside = eax, negative = ecx, doubledW = edx;
+    constexpr Reg coordinate = eax, index = ecx, doubledW = edx;
+    a.xor_(index, index);
     for (int axis = 0; axis < 3; ++axis) {
-        a.mov(outside, component(kClip, axis));
-        a.add(outside, outside);
-        a.sbb(negative, negative);
-        a.cmp(doubledW, outside);
-        a.sbb(outside, outside);
-        a.and_(outside, absolute(&kClipCodes[axis][1]).indexed(negative, kWordBytes));
-        a.or_(kVertexFlags, outside);
+        a.mov(coordinate, component(kClip, axis));
+        a.add(coordinate, coordinate);
+        a.adc(index, index);
+        a.cmp(doubledW, coordinate);
+        a.adc(index, index);
     }
+    a.or_(kVertexFlags, absolute(kCodesInFront.data()).indexed(index, kWordBytes));
 }
 
 // For w <= 0 a coordinate can be outside on both sides: each of w + c and w - c gives its code when it is negative.

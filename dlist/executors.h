@@ -1,12 +1,15 @@
 // Running a packed batch: its vertices go straight into the vertex cache's slots, with no call for each command.
 #pragma once
 
+#include <cstring>
+
 #include "core/command.h"
 #include "dlist/batches.h"
 #include "dlist/list_object.h"
 #include "dlist/special_commands.h"
 #include "geometry/cache.h"
 #include "geometry/capture.h"
+#include "geometry/completion.h"
 
 namespace sarne {
 
@@ -25,36 +28,32 @@ void takePackedColor(GlContext* ctx, const float* packed) {
     } else {
         ctx->state.current.color = packedAs<GlColor>(packed);
     }
-    ctx->vertexCache.colorChanged = true;
     ctx->procs.colorChanged(ctx);
 }
 
+// The attributes that each vertex takes from the current values. An index is kAttribIsIndex alone here.
+template <uint32_t attribs>
+uint32_t attribsFromCurrent(const GlContext* ctx) {
+    const uint32_t needed = neededAttribs(ctx) & ~(attribs & (kAttribNormal | kAttribTexCoord));
+    return (needed & kAttribColor) && !ctx->format.rgbaMode ? needed ^ kAttribColor ^ kAttribIsIndex : needed;
+}
+
 template <int coordinates, uint32_t attribs>
-void fillSlot(const GlContext* ctx, GlVertex* v, const float* packed, uint32_t needed) {
+void fillSlot(const GlContext* ctx, GlVertex* v, const float* packed, uint32_t fromCurrent) {
     constexpr PackedLayout layout(attribs);
     const GlCurrentState& current = ctx->state.current;
     v->flags = current.edgeFlag | sizeClassFlags(coordinates);
+    std::memcpy(&v->obj, packed + layout.position, coordinates * sizeof(float));
+    completeObjectCoords<coordinates>(v);
+    if constexpr (attribs & kAttribNormal) v->normal = packedAs<GlVector3>(packed + layout.normal);
+    if constexpr (attribs & kAttribTexCoord) v->texture = packedAs<GlCoord>(packed + layout.texCoord);
 
-    if (needed & kAttribColor) {
-        if (ctx->format.rgbaMode) {
-            v->frontColor = current.scaledColor;
-        } else {
-            v->frontColor.r = current.index;
-        }
+    if (fromCurrent & kAttribColor) v->frontColor = current.scaledColor;
+    if (fromCurrent & ~kAttribColor) [[unlikely]] {
+        if (fromCurrent & kAttribIsIndex) v->frontColor.r = current.index;
+        if (fromCurrent & kAttribNormal) v->normal = xyz(current.normal);
+        if (fromCurrent & kAttribTexCoord) v->texture = current.texCoord;
     }
-    if (attribs & kAttribNormal) {
-        v->normal = packedAs<GlVector3>(packed + layout.normal);
-    } else if (needed & kAttribNormal) {
-        v->normal = xyz(current.normal);
-    }
-    if (attribs & kAttribTexCoord) {
-        v->texture = packedAs<GlCoord>(packed + layout.texCoord);
-    } else if (needed & kAttribTexCoord) {
-        v->texture = current.texCoord;
-    }
-
-    const float* position = packed + layout.position;
-    v->obj = {position[0], position[1], coordinates > 2 ? position[2] : 0.0f, coordinates > 3 ? position[3] : 1.0f};
 }
 
 template <int coordinates, uint32_t attribs>
@@ -66,14 +65,14 @@ const uint8_t* replayBatch(const uint8_t* args) {
     const GlListVertexBatch& batch = *argsAs<GlListVertexBatch>(args);
     if (!cache.enabled || ctx->beginMode != kInsideBegin) return issueBatch(batch, coordinates, attribs);
 
-    const uint32_t needed = neededAttribs(ctx);
+    cache.sizeBits |= cacheSizeBit(coordinates);
+    if constexpr (attribs & kAttribColor) cache.colorChanged = true;
+    const uint32_t fromCurrent = attribsFromCurrent<attribs>(ctx);
     const float* packed = batch.vertices(coordinates);
     for (const float* end = packed + batch.count * kStride; packed != end; packed += kStride) {
         // The colour comes first: as a material it may draw what waits in the cache and move the open primitive.
         if constexpr (attribs & kAttribColor) takePackedColor<attribs>(ctx, packed);
-        if (cache.count >= cache.pieceLimit()) drawOpenPrimitive(ctx, kFlushPiece);
-        cache.sizeBits |= cacheSizeBit(coordinates);
-        fillSlot<coordinates, attribs>(ctx, &cache.write[cache.count++], packed, needed);
+        fillSlot<coordinates, attribs>(ctx, takeVertexSlot(ctx), packed, fromCurrent);
     }
 
     const float* last = packed - kStride;

@@ -63,10 +63,8 @@ void GLAPIENTRY cacheVertex(const GLfloat* coordinates) {
     GlContext* ctx = currentContext();
     GlVertexCache& cache = ctx->vertexCache;
     if (ctx->beginMode != kInsideBegin) return;
-    if (cache.count >= kCachePieceSize || cache.count >= cache.budget) [[unlikely]]
-        drawOpenPrimitive(ctx, kFlushPiece);
 
-    GlVertex* v = cache.write + cache.count++;
+    GlVertex* v = takeVertexSlot(ctx);
     cache.sizeBits |= cacheSizeBit(size);
     v->flags = ctx->state.current.edgeFlag | sizeClassFlags(size);
     std::memcpy(&v->obj, coordinates, size * sizeof(float));

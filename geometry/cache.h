@@ -24,4 +24,12 @@ void drawPendingPrimitives(GlContext* ctx);
 // procs.completeKeptVertices: lights what has been given so far, before the material changes.
 void __glCompleteCachedVertices(GlContext* ctx);
 
+// The slot of the open primitive's next vertex. A primitive that has filled its room is drawn in part first.
+inline GlVertex* takeVertexSlot(GlContext* ctx) {
+    GlVertexCache& cache = ctx->vertexCache;
+    if (cache.count >= kCachePieceSize || cache.count >= cache.budget) [[unlikely]]
+        drawOpenPrimitive(ctx, kFlushPiece);
+    return cache.write + cache.count++;
+}
+
 }  // namespace sarne

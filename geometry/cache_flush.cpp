@@ -167,7 +167,9 @@ void __glFlushVertexCache(GlContext* ctx, CacheFlushMode mode) {
     }
 
     GlVertex* start = cache.batches[0].first;
-    for (int i = 0; i < cache.count; ++i) copyVertex(start + i, cache.write + i);
+    if (cache.write != start) {
+        for (int i = 0; i < cache.count; ++i) copyVertex(start + i, cache.write + i);
+    }
     cache.write = start;
     cache.batchCount = 0;
     cache.budget = kCacheBudget;

@@ -25,7 +25,9 @@ void transformNormal(GlContext* ctx, GlVertex* v) {
 }
 
 template <int size>
-[[gnu::noinline]] void compute(GlContext* ctx, GlVertex* v, uint32_t missing) {
+inline void complete(GlContext* ctx, GlVertex* v, uint32_t needs) {
+    if (!lacksResults(v->flags, needs)) return;
+    const uint32_t missing = needs & ~v->flags;
     if (missing & VERTEX_EYE) {
         const GlMatrix& modelview = ctx->matrixStacks.modelviewTop->matrix;
         modelview.xform(size)(&v->eye, &v->obj, &modelview);
@@ -39,14 +41,6 @@ template <int size>
     if (missing & VERTEX_FRONT_COLOR) ctx->procs.light(ctx, kFaceFront, v);
     if (missing & VERTEX_BACK_COLOR) ctx->procs.light(ctx, kFaceBack, v);
     v->flags |= missing;
-}
-
-// The eye-space normal serves only colours and texture coordinates. A vertex that generated code has lit in object
-// space lacks nothing else, and is left as it is.
-template <int size>
-void complete(GlContext* ctx, GlVertex* v, uint32_t needs) {
-    const uint32_t missing = needs & ~v->flags;
-    if (missing & ~VERTEX_EYE_NORMAL) compute<size>(ctx, v, missing);
 }
 
 }  // namespace

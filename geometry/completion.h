@@ -17,8 +17,12 @@ inline void completeObjectCoords(GlVertex* v) {
     if constexpr (size < 4) v->obj.w = 1;
 }
 
+// The eye-space normal serves only colours and texture coordinates. A vertex that generated code has lit in object
+// space lacks nothing else, and is left as it is.
+constexpr bool lacksResults(uint32_t flags, uint32_t needs) { return needs & ~VERTEX_EYE_NORMAL & ~flags; }
+
 inline void completeVertex(GlContext* ctx, GlVertex* v, uint32_t needs) {
-    if (needs & ~v->flags) ctx->procs.completeVertex[v->sizeClass()](ctx, v, needs);
+    if (lacksResults(v->flags, needs)) ctx->procs.completeVertex[v->sizeClass()](ctx, v, needs);
 }
 
 }  // namespace sarne

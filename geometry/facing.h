@@ -25,9 +25,13 @@ public:
             provoking_->color = &provoking_->faceColor(side);
             completeVertex(ctx, provoking_, sideNeeds & kColorNeeds);
         }
-        for (GlVertex* v : corners_) {
-            v->color = smooth ? &v->faceColor(side) : provoking_->color;
-            completeVertex(ctx, v, smooth ? assembly.vertexNeeds | sideNeeds : assembly.vertexNeeds);
+        const auto aim = [&](GlVertex* v) { v->color = smooth ? &v->faceColor(side) : provoking_->color; };
+        aim(a), aim(b), aim(c);
+        const uint32_t needs = smooth ? assembly.vertexNeeds | sideNeeds : assembly.vertexNeeds;
+        if (lacksResults(a->flags & b->flags & c->flags, needs)) {
+            completeVertex(ctx, a, needs);
+            completeVertex(ctx, b, needs);
+            completeVertex(ctx, c, needs);
         }
     }
 

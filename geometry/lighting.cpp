@@ -54,27 +54,29 @@ float spotFactor(const GlLightSource* light, const GlVector3& toLight) {
 }
 
 // From the vertex p to the light q, either of which may lie at infinity.
-GlVector3 __glLightVector(const GlCoord& p, const GlCoord& q) {
-    if (p.w != 0 && q.w != 0) return {p.w * q.x - q.w * p.x, p.w * q.y - q.w * p.y, p.w * q.z - q.w * p.z};
-    if (p.w != 0) return xyz(q);
-    if (q.w != 0) return {-p.x, -p.y, -p.z};
+inline GlVector3 __glLightVector(const GlCoord& p, const GlCoord& q) {
+    const bool pIsFinite = !isExactlyZero(p.w), qIsFinite = !isExactlyZero(q.w);
+    if (pIsFinite && qIsFinite) return {p.w * q.x - q.w * p.x, p.w * q.y - q.w * p.y, p.w * q.z - q.w * p.z};
+    if (pIsFinite) return xyz(q);
+    if (qIsFinite) return {-p.x, -p.y, -p.z};
     return {q.x - p.x, q.y - p.y, q.z - p.z};
 }
 
 float distanceAttenuation(const GlLightSource* light, const GlVector3& toLight) {
-    if (light->eyePosition.w == 0) return 1;
-    if (light->linearAttenuation == 0 && light->quadraticAttenuation == 0) return light->invConstantAttenuation;
+    if (isExactlyZero(light->eyePosition.w)) return 1;
+    if (isExactlyZero(light->linearAttenuation) && isExactlyZero(light->quadraticAttenuation)) return light->invConstantAttenuation;
     const float distance = std::sqrt(double{roundToFloat(dot3(toLight, toLight))});
     return reciprocalOrZero(light->constantAttenuation +
                             distance * (light->linearAttenuation + light->quadraticAttenuation * distance));
 }
 
-GlVector3 normalized(GlVector3 vector) {
-    __glNormalizeVector3(vector.data(), vector.data());
-    return vector;
+inline GlVector3 normalized(const GlVector3& vector) {
+    GlVector3 result;
+    __glNormalizeVector3(result.data(), vector.data());
+    return result;
 }
 
-GlVector3 halfVector(const GlContext* ctx, const GlVertex* v, const GlVector3& toLight) {
+inline GlVector3 halfVector(const GlContext* ctx, const GlVertex* v, const GlVector3& toLight) {
     const GlVector3 toViewer =
         ctx->state.lighting.localViewer ? normalized({-v->eye.x, -v->eye.y, -v->eye.z}) : GlVector3{0, 0, 1};
     return normalized({toLight.x + toViewer.x, toLight.y + toViewer.y, toLight.z + toViewer.z});
@@ -116,8 +118,7 @@ void lightRgba(GlContext* ctx, int face, GlVertex* v) {
         if (specular != 0) addRgb(color, products.specular, attenuation * specular);
         if (diffuse != 0) addRgb(color, products.diffuse, attenuation * diffuse);
     }
-    color.a = terms.alpha;
-    v->faceColor(face) = clampRgb(ctx, color);
+    clampRgb(ctx, v->faceColor(face) = {color.r, color.g, color.b, terms.alpha});
 }
 
 template <Lights kind>

@@ -1,7 +1,8 @@
 // Per-vertex lighting. Each procedure writes the colour of one face of a vertex from its eye-space normal.
 #pragma once
 
-#include "core/color_convert.h"
+#include "context.h"
+#include "geometry/matrix_math.h"
 
 namespace sarne {
 
@@ -24,10 +25,15 @@ inline void addRgb(GlColor& sum, const GlColor& term, float weight = 1) {
     sum.b += weight * term.b;
 }
 
-inline GlColor clampRgb(const GlContext* ctx, const GlColor& color) {
-    const GlColorScale& max = ctx->colorScale;
-    return {clampFromZero(color.r, max.red), clampFromZero(color.g, max.green), clampFromZero(color.b, max.blue),
-            color.a};
+// Limits red, green and blue to the colour buffer's range; NaN gives 0.
+inline void clampRgb(const GlContext* ctx, GlColor& color) {
+    const auto clamp = [](float& value, const float& max) {
+        if (!liesFromZeroTo(value, storedBits(max))) [[unlikely]]
+            value = liesFromZeroTo(value, kBitsOfInfinity) ? max : 0;
+    };
+    clamp(color.r, ctx->colorScale.red);
+    clamp(color.g, ctx->colorScale.green);
+    clamp(color.b, ctx->colorScale.blue);
 }
 
 }  // namespace sarne

@@ -105,7 +105,7 @@ void updateFrontBaseColor(GlContext* ctx) {
     for (const GlLightSource* light = ctx->lighting.list; light; light = light->next) {
         addRgb(sum, light->products[kFaceFront].ambient);
     }
-    ctx->lighting.frontBaseColor = clampRgb(ctx, sum);
+    clampRgb(ctx, ctx->lighting.frontBaseColor = sum);
 }
 
 inline void __glUpdateLightProducts(GlContext* ctx, int face, const GlMaterial* material, uint32_t parts) {
@@ -184,12 +184,11 @@ void chooseColorMaterialTarget(GlContext* ctx) {
     }
 }
 
-// Compares bits, as this runs for every glColor: as unsigned numbers, negative floats and NaN lie above infinity.
+// Compares bits, as this runs for every glColor.
 inline float scaleChannel(const float& value, float max) {
-    const uint32_t bits = storedBits(value);
-    if (bits <= kBitsOfOne) [[likely]]
+    if (liesFromZeroTo(value, kBitsOfOne)) [[likely]]
         return value * max;
-    return bits <= kBitsOfInfinity ? max : 0;
+    return liesFromZeroTo(value, kBitsOfInfinity) ? max : 0;
 }
 
 }  // namespace

@@ -78,14 +78,15 @@ void __glMakeIdentityMatrix(GlMatrix* result) {
 }
 
 void __glMultiplyMatrices(GlMatrix* result, const GlMatrix* a, const GlMatrix* b) {
-    float left[16];
-    std::copy_n(b->m, 16, left);
+    float product[16];
     for (int column = 0; column < 16; column += 4) {
         const float x = a->m[column], y = a->m[column + 1], z = a->m[column + 2], w = a->m[column + 3];
+#pragma GCC unroll 4
         for (int row = 0; row < 4; ++row) {
-            result->m[column + row] = left[row] * x + left[4 + row] * y + left[8 + row] * z + left[12 + row] * w;
+            product[column + row] = b->m[row] * x + b->m[4 + row] * y + b->m[8 + row] * z + b->m[12 + row] * w;
         }
     }
+    std::copy_n(product, 16, result->m);
 }
 
 void __glCombineMatrixTypes(GlMatrix* result, const GlMatrix* a, const GlMatrix* b) {
@@ -112,12 +113,13 @@ void __glInvertMatrix(GlMatrix* result, const GlMatrix* source) {
 
 void __glNormalizeVector3(float* result, const float* source) {
     const float x = source[0], y = source[1], z = source[2];
-    const float square = roundToFloat(x * x + y * y + z * z);
-    if (!(square > 0)) {
+    const float square = x * x + y * y + z * z;
+    const uint32_t bits = storedBits(square);
+    if (bits == 0 || bits > kBitsOfInfinity) {
         result[0] = result[1] = result[2] = 0;
         return;
     }
-    const float scale = square == 1.0f ? 1.0f : inverseSquareRoot(square);
+    const float scale = bits == kBitsOfOne ? 1.0f : inverseSquareRoot(square);
     result[0] = x * scale;
     result[1] = y * scale;
     result[2] = z * scale;

@@ -20,9 +20,11 @@ inline double roundToDouble(double value) {
 }
 
 // To the nearest integer, ties to even (in the rounding mode that Windows threads and the driver run in).
+inline void storeRounded(int32_t& result, long double value) { asm("fistpl %0" : "=m"(result) : "t"(value) : "st"); }
+
 inline int32_t roundToInt(long double value) {
     int32_t result;
-    asm("fistpl %0" : "=m"(result) : "t"(value) : "st");
+    storeRounded(result, value);
     return result;
 }
 

@@ -49,9 +49,6 @@ struct GlVertexCache {
     GlPrimBatch batches[kCacheBatches];
     void (*copyAttribs)(GlContext* ctx, GlVertex* v);
     GlProcessVertexProc processVertex[3];  // for 2, 3 and 4 coordinates
-
-    // The count at which the open primitive must be drawn in part before it takes another vertex.
-    int32_t pieceLimit() const { return budget < kCachePieceSize ? budget : kCachePieceSize; }
 };
 
 }  // namespace sarne

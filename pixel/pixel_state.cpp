@@ -100,8 +100,10 @@ void updatePixelTransferState(GlContext* ctx) {
     path.depthTransfer = transfer.depthScale != 1 || transfer.depthBias != 0;
     path.colorTransfer = transfer.mapColor || colorScaled || colorBiased;
     if (path.indexTransfer) path.indexTableBuilt = path.indexToRgbaBuilt = false;
-    if (path.colorTransfer) path.colorTablesBuilt = false;
 
+    path.missingComponents = {0, 0, 0, bufferScales(ctx).a};
+    if (!path.colorTransfer) return;
+    path.colorTablesBuilt = false;
     for (int channel = 0; channel < kColorChannels; ++channel) {
         path.missingComponents[channel] = ChannelTransfer(ctx, channel)(channel == kAlphaChannel ? 1 : 0);
     }

@@ -1,7 +1,10 @@
 // Weighted means of texels, for both families of filters.
 #pragma once
 
+#include <array>
+
 #include "fpu.h"
+#include "pixel_path.h"
 #include "texture_object.h"
 
 namespace sarne {
@@ -24,10 +27,23 @@ inline TexelPair wrapPair(uint32_t low, float fraction, GLenum wrap, int32_t siz
 // In this form the mean of equal values is exact, which the truncation afterwards needs.
 inline float mix(float from, float to, float fraction) { return from + (to - from) * fraction; }
 
+// The x87 unit loads no bytes, and takes a long way round through memory for any other integer.
+inline constexpr auto kByteAsFloat = [] {
+    std::array<float, kByteValues> values{};
+    for (size_t byte = 0; byte < values.size(); ++byte) values[byte] = byte;
+    return values;
+}();
+
+inline float mixBytes(uint8_t from, uint8_t to, float fraction) {
+    return mix(kByteAsFloat[from], kByteAsFloat[to], fraction);
+}
+
+// Truncates each mean. Rounding 2x - 1/2 to the nearest, ties to even, gives 2 floor(x) or one more.
 template <class ValueOf>
-void storeTexelBytes(uint32_t bytes, uint8_t* texel, ValueOf valueOf) {
-    for (int i = 0; bytes != 0; ++i, bytes >>= 1) {
-        if (bytes & 1) texel[i] = static_cast<uint8_t>(truncToInt(valueOf(i)));
+[[gnu::always_inline]] inline void storeTexelBytes(uint32_t bytes, uint8_t* texel, ValueOf valueOf) {
+#pragma GCC unroll 4
+    for (int i = 0; i < kTexelBytes; ++i) {
+        if (bytes >> i & 1) texel[i] = roundToInt(2 * valueOf(i) - 0.5f) >> 1;
     }
 }
 
@@ -35,7 +51,7 @@ inline void blendRow(const GlTextureObject* obj, const GlTexLevel* level, TexelP
     uint8_t left[kTexelBytes] = {}, right[kTexelBytes] = {};
     level->extract(level, obj, 0, x.low, left);
     level->extract(level, obj, 0, x.high, right);
-    storeTexelBytes(bytes, texel, [&](int i) { return mix(left[i], right[i], x.fraction); });
+    storeTexelBytes(bytes, texel, [&](int i) { return mixBytes(left[i], right[i], x.fraction); });
 }
 
 inline void blendSquare(const GlTextureObject* obj, const GlTexLevel* level, TexelPair x, TexelPair y, uint32_t bytes,
@@ -46,7 +62,7 @@ inline void blendSquare(const GlTextureObject* obj, const GlTexLevel* level, Tex
     level->extract(level, obj, y.high, x.low, corners[1][0]);
     level->extract(level, obj, y.high, x.high, corners[1][1]);
     storeTexelBytes(bytes, texel, [&](int i) {
-        const auto alongRow = [&](int row) { return mix(corners[row][0][i], corners[row][1][i], x.fraction); };
+        const auto alongRow = [&](int row) { return mixBytes(corners[row][0][i], corners[row][1][i], x.fraction); };
         return mix(alongRow(0), alongRow(1), y.fraction);
     });
 }
