@@ -101,16 +101,17 @@ Workload immediateVertices(int count) {
     return strip.workload([strip] { strip.draw<glColor3f>(); });
 }
 
+template <class Index>
 Workload elementVertices() {
+    constexpr GLenum kType = sizeof(Index) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     static const Strip strip(kStripVertices);
-    std::vector<GLushort> indices(strip.size());
+    std::vector<Index> indices(strip.size());
     std::iota(indices.begin(), indices.end(), 0);
     glVertexPointer(3, GL_FLOAT, 0, strip.positions.data());
     glColorPointer(3, GL_FLOAT, 0, strip.colors.data());
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    return strip.workload(
-        [indices] { glDrawElements(GL_TRIANGLE_STRIP, indices.size(), GL_UNSIGNED_SHORT, indices.data()); });
+    return strip.workload([indices] { glDrawElements(GL_TRIANGLE_STRIP, indices.size(), kType, indices.data()); });
 }
 
 Workload litVertices() {
@@ -179,7 +180,7 @@ Workload uploadedTexels() {
 const std::pair<std::string_view, Workload (*)()> kCases[] = {
     {"vertex.immediate", [] { return immediateVertices(kStripVertices); }},
     {"vertex.immediate.long", [] { return immediateVertices(4 * kStripVertices); }},
-    {"vertex.elements", elementVertices},
+    {"vertex.elements", elementVertices<GLushort>},
     {"vertex.list", [] { return Strip(kStripVertices).asList<glColor3f>(); }},
     {"vertex.lit", litVertices},
     {"pixel.flat", flatPixels},
@@ -208,9 +209,10 @@ int repeat(const Workload& workload, int rounds) {
 }
 
 // Frames with every way of giving vertices, on both roads, after two of them have warmed the caches.
+template <class Index>
 int allocationsPerFrame() {
     constexpr int kWarmUpFrames = 2, kFrames = 8;
-    const Workload elements = elementVertices();
+    const Workload elements = elementVertices<Index>();
     glNewList(1, GL_COMPILE);
     drawWindowQuad();
     glEndList();
@@ -244,7 +246,8 @@ int contextKilobytes() {
 }
 
 int runCase(std::string_view name, int rounds) {
-    if (name == "frame.allocations") return allocationsPerFrame();
+    if (name == "frame.allocations") return allocationsPerFrame<GLushort>();
+    if (name == "frame.allocations.uint") return allocationsPerFrame<GLuint>();
     if (name == "context.kilobytes") return contextKilobytes();
     for (const auto& [caseName, setUp] : kCases) {
         if (caseName == name) return repeat(setUp(), rounds);

@@ -66,7 +66,8 @@ struct Strip {
                 pass.loadVertex(run[i], oldestSlot, oldestSlot);
                 return true;
             };
-            while (extendInto(0) && extendInto(1) && extendInto(2)) {}
+            while (extendInto(0) && extendInto(1) && extendInto(2)) {
+            }
         }
         return false;
     }

@@ -64,7 +64,8 @@ inline GlVector3 __glLightVector(const GlCoord& p, const GlCoord& q) {
 
 float distanceAttenuation(const GlLightSource* light, const GlVector3& toLight) {
     if (isExactlyZero(light->eyePosition.w)) return 1;
-    if (isExactlyZero(light->linearAttenuation) && isExactlyZero(light->quadraticAttenuation)) return light->invConstantAttenuation;
+    if (isExactlyZero(light->linearAttenuation) && isExactlyZero(light->quadraticAttenuation))
+        return light->invConstantAttenuation;
     const float distance = std::sqrt(double{roundToFloat(dot3(toLight, toLight))});
     return reciprocalOrZero(light->constantAttenuation +
                             distance * (light->linearAttenuation + light->quadraticAttenuation * distance));

@@ -78,15 +78,14 @@ void __glMakeIdentityMatrix(GlMatrix* result) {
 }
 
 void __glMultiplyMatrices(GlMatrix* result, const GlMatrix* a, const GlMatrix* b) {
-    float product[16];
+    float left[16];
+    std::copy_n(b->m, 16, left);
     for (int column = 0; column < 16; column += 4) {
         const float x = a->m[column], y = a->m[column + 1], z = a->m[column + 2], w = a->m[column + 3];
-#pragma GCC unroll 4
         for (int row = 0; row < 4; ++row) {
-            product[column + row] = b->m[row] * x + b->m[4 + row] * y + b->m[8 + row] * z + b->m[12 + row] * w;
+            result->m[column + row] = left[row] * x + left[4 + row] * y + left[8 + row] * z + left[12 + row] * w;
         }
     }
-    std::copy_n(product, 16, result->m);
 }
 
 void __glCombineMatrixTypes(GlMatrix* result, const GlMatrix* a, const GlMatrix* b) {
