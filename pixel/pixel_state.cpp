@@ -101,7 +101,7 @@ void updatePixelTransferState(GlContext* ctx) {
     path.colorTransfer = transfer.mapColor || colorScaled || colorBiased;
     if (path.indexTransfer) path.indexTableBuilt = path.indexToRgbaBuilt = false;
 
-    path.missingComponents = {0, 0, 0, bufferScales(ctx).a};
+    path.missingComponents = {0, 0, 0, ctx->colorScale.alpha};
     if (!path.colorTransfer) return;
     path.colorTablesBuilt = false;
     for (int channel = 0; channel < kColorChannels; ++channel) {
