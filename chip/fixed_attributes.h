@@ -12,6 +12,8 @@ namespace sarne {
 
 inline int32_t __hwFloatToInt(float value) { return roundToInt(value); }
 
+constexpr int32_t kWordCharge = sizeof(uint32_t);  // what a register write takes from the budget
+
 // What stands for 1.0 in each kind of word.
 constexpr float kTexelOne = 1 << 16;
 constexpr float kQOne = 1 << 28;

@@ -27,6 +27,8 @@ struct GlHwEdge {
 
 enum EdgeNumber { kLongEdge = 1, kUpperEdge, kLowerEdge };
 
+constexpr int32_t kTriangleCharge = 72;  // besides the attributes, which are charged for both parts
+
 constexpr float kEdgeXOne = 1 << 4;
 constexpr float kEdgeSlopeOne = 1 << 14;
 
@@ -172,7 +174,7 @@ bool __hwSetupTriangle(GlContext* ctx, const Corners& p, GlHwTriangleSetup& setu
     const GlHwEdge lowerEdge = __hwTriangleEdges(setup, middle, bottom, kLowerEdge);
 
     hw.packetValue &= ~reg::mode::kOperationMask;
-    if (!chargeBudget(hw, 72 + 8 * words)) return false;
+    if (!chargeBudget(hw, kTriangleCharge + 2 * kWordCharge * words)) return false;
     sendTriangleMode(hw);
 
     const uint32_t part = command::kPart | command::kShortEdge | (setup.negative ? command::kNegativeArea : 0) |

@@ -13,13 +13,13 @@ bool sendConstantColor(GlHwContext& hw, const GlColor& color) {
     uint32_t word = packedColor(hw, color);
     if (hw.colorBits == 16) {
         const uint32_t alpha = word >> 24, red = word >> 16 & 0xFF, green = word >> 8 & 0xFF, blue = word & 0xFF;
-        if (!chargeBudget(hw, 8)) return false;
+        if (!chargeBudget(hw, 2 * kWordCharge)) return false;
         writeRegister(hw.regs, reg::kBlendAlpha, hw.blendAlphaWord | reg::blend::kConstantAlpha);
         writeRegister(hw.regs, reg::kAlpha, alpha << 8 | alpha);
         word = (red >> 3) << 11 | (green >> 2) << 5 | blue >> 3;
         word |= word << 16;
     }
-    if (!chargeBudget(hw, 4)) return false;
+    if (!chargeBudget(hw, kWordCharge)) return false;
     writeRegister(hw.regs, reg::kColor, word);
     return true;
 }

@@ -9,6 +9,7 @@
 namespace sarne {
 
 constexpr int32_t kLinePositionWords = 3;
+constexpr bool kNoDepth = false, kDepth = true;
 
 struct GlHwLineSetup {
     float invLength;  // of the major axis

@@ -7,6 +7,8 @@
 namespace sarne {
 namespace {
 
+constexpr int32_t kPassCharge = 40;  // besides the burst
+
 // Fills the attributes; returns the length of the burst.
 int32_t __hwSetupLine(GlContext* ctx, const GlVertex* a, const GlVertex* b, GlHwLineSetup& setup) {
     const GlHwContext& hw = ctx->hw;
@@ -60,7 +62,7 @@ void sendLine(GlContext* ctx, const GlVertex* a, const GlVertex* b, bool smooth,
 
     forEachClipRect<ScissorCost::kCharged>(ctx, [&] {
         for (int32_t pass = 0; pass < setup.passes; ++pass) {
-            if (!chargeBudget(hw, 4 * words + 40)) return false;
+            if (!chargeBudget(hw, kWordCharge * words + kPassCharge)) return false;
             writeRegister(hw.regs, reg::kLineStipple, hw.lineStipple);
             Burst burst = startLine(hw.regs, modes, hw.lineCommand | setup.endWord, setup, pass);
             putAttributes(burst, setup.attributes, groups, reg::line::kDepthRangeEnd);
@@ -70,7 +72,6 @@ void sendLine(GlContext* ctx, const GlVertex* a, const GlVertex* b, bool smooth,
 }
 
 constexpr bool kFlat = false, kSmooth = true;
-constexpr bool kNoDepth = false, kDepth = true;
 
 }  // namespace
 

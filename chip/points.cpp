@@ -6,6 +6,8 @@
 namespace sarne {
 namespace {
 
+constexpr int32_t kColumnCharge = 20;  // besides the burst
+
 // An odd size is centred on the pixel that holds the point, an even one on the nearest pixel corner.
 PixelRange coveredPixels(float window, int32_t origin, int32_t size) {
     return {surfacePixel(size & 1 ? window : window + 0.5f, origin) - (size >> 1), size};
@@ -41,15 +43,13 @@ void sendPoint(GlContext* ctx, const GlVertex* v, int32_t size, bool depth) {
 
     forEachClipRect<ScissorCost::kCharged>(ctx, [&] {
         for (int32_t column = 0; column < columns.count; ++column) {
-            if (!chargeBudget(hw, 4 * words + 20)) return false;
+            if (!chargeBudget(hw, kWordCharge * words + kColumnCharge)) return false;
             Burst burst = startLine(hw.regs, modes, hw.lineCommand, setup, column);
             putAttributes(burst, setup.attributes, groups, reg::line::kDepthRangeEnd);
         }
         return true;
     });
 }
-
-constexpr bool kNoDepth = false, kDepth = true;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <iterator>
+#include <utility>
 
 #include "codegen/constant_pools.h"
 #include "codegen/encoder.h"
@@ -26,8 +27,14 @@ bool Assembler::succeeded() const { return !ctx_->og.failed; }
 void Assembler::fail() { ctx_->og.failed = true; }
 
 void Assembler::emit(GlOgNode* instruction) {
-    if (end_ - output_ < kMaxInstructionBytes) fail();
-    if (succeeded()) output_ = __glOgEncode(ctx_, output_, instruction);
+    if (end_ - output_ < kMaxInstructionBytes * (queued_ + 1)) fail();
+    if (!succeeded()) {
+        if (std::exchange(queued_, 0)) abandonScheduledBlock();
+        return;
+    }
+    const GlOgOpcode opcode = instruction->instruction.opcode;
+    if (queued_ || opcode == GlOgOpcode::kBeginPairing) queued_ = opcode == GlOgOpcode::kEndPairing ? 0 : queued_ + 1;
+    output_ = __glOgEncode(ctx_, output_, instruction);
 }
 
 const GlOgNode* Assembler::node(int32_t immediate) { return __glOgNewImmediate(ctx_, immediate); }

@@ -5,8 +5,7 @@
 //     a.jae(skip);
 //
 // The destination comes first. A generator never checks for room: once nodes, constants or code space run out the
-// assembler writes nothing more, and `succeeded` tells at the end. (A scheduled block is written all at once, and its
-// room is its author's to see to.)
+// assembler writes nothing more, and `succeeded` tells at the end.
 #pragma once
 
 #include <initializer_list>
@@ -118,6 +117,7 @@ private:
     GlContext* ctx_;
     uint8_t* output_;
     uint8_t* end_;
+    int32_t queued_ = 0;  // in the open scheduled block, counting the instruction that opened it
 };
 
 // Move a bit field so that the bit at position `from` lands at position `to`: in a register, and in four MMX lanes.

@@ -13,10 +13,6 @@ constexpr uint32_t kEmptyKey = 0xFFFFFFFF;
 // __GL_DISABLE_OG_CACHE: every lookup misses.
 bool gCachesDisabled;
 
-void emptyAllEntries(GlOgCache* cache) {
-    for (GlOgCacheEntry* entry = cache->mru; entry; entry = entry->next) entry->key1 = kEmptyKey;
-}
-
 // The entry with these keys, else the first empty one, else the last one; it becomes the most recently used.
 GlOgCacheEntry* takeEntry(GlOgCache* cache, uint32_t key1, uint32_t key2) {
     GlOgCacheEntry** link = &cache->mru;
@@ -70,16 +66,18 @@ void __glOgFreeCaches(GlContext* ctx) {
     ctx->og.spanLayout = nullptr;
 }
 
-void __glOgFlushCache(GlContext*, GlOgCache* cache) { emptyAllEntries(cache); }
+void __glOgFlushCache(GlOgCache* cache) {
+    for (GlOgCacheEntry* entry = cache->mru; entry; entry = entry->next) entry->key1 = kEmptyKey;
+}
 
 void __glOgFlushSetupCaches(GlContext* ctx) {
-    __glOgFlushCache(ctx, &ctx->codeCaches[kTriangleSetupCache]);
-    __glOgFlushCache(ctx, &ctx->codeCaches[kSpanLoopCache]);
+    __glOgFlushCache(&ctx->codeCaches[kTriangleSetupCache]);
+    __glOgFlushCache(&ctx->codeCaches[kSpanLoopCache]);
 }
 
 bool __glOgLookupCache(GlOgCache* cache, uint32_t key1, uint32_t key2, GlOgSpanLayout** data, uint8_t** code) {
     // With nothing to find, the first entry is taken; it gets the keys of the code that will overwrite it.
-    if (gCachesDisabled) emptyAllEntries(cache);
+    if (gCachesDisabled) __glOgFlushCache(cache);
 
     GlOgCacheEntry* entry = takeEntry(cache, key1, key2);
     const bool hit = entry->key1 == key1 && entry->key2 == key2;

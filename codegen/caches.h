@@ -14,7 +14,7 @@ void __glOgFreeCaches(GlContext* ctx);
 bool __glOgInitCache(GlContext* ctx, GlOgCache* cache, uint32_t entryCount, uint32_t codeBytes);
 void __glOgFreeCache(GlContext* ctx, GlOgCache* cache);
 
-void __glOgFlushCache(GlContext* ctx, GlOgCache* cache);
+void __glOgFlushCache(GlOgCache* cache);
 void __glOgFlushSetupCaches(GlContext* ctx);
 
 // True on a hit. On a miss the least recently used entry now carries the keys, and the caller must generate into it.

@@ -256,6 +256,11 @@ uint8_t* __glOgEncode(GlContext* ctx, uint8_t* output, GlOgNode* instruction) {
     return writePairedBlock(ctx, output);
 }
 
+void abandonScheduledBlock() {
+    gCollecting = false;
+    clearPairingQueue();
+}
+
 void __glOgPatchLabel(const GlOgNode* label, const uint8_t* address) {
     __glOgPatchFixups(label->label.fixups, address);
 }

@@ -11,6 +11,9 @@ constexpr int kMaxInstructionBytes = 15;
 // combination without an encoding writes nothing.
 uint8_t* __glOgEncode(GlContext* ctx, uint8_t* output, GlOgNode* instruction);
 
+// Closes the open scheduled block without writing it.
+void abandonScheduledBlock();
+
 // Resolves the references that were made to `label` before it was placed at `address`.
 void __glOgPatchLabel(const GlOgNode* label, const uint8_t* address);
 

@@ -118,6 +118,8 @@ void queueForPairing(GlOgNode* instruction) {
     gLastQueued = instruction;
 }
 
+void clearPairingQueue() { gFirstQueued = nullptr; }
+
 uint8_t* writePairedBlock(GlContext* ctx, uint8_t* output) {
     if (auto* slots = static_cast<Slot*>(ctx->allocators.calloc(ctx, kSlotCount, sizeof(Slot)))) {
         const int top = fillSlots(slots);

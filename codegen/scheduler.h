@@ -6,6 +6,7 @@
 namespace sarne {
 
 void queueForPairing(GlOgNode* instruction);
+void clearPairingQueue();
 
 // Encodes the queued instructions in their scheduled order, empties the queue and returns the end of the code.
 uint8_t* writePairedBlock(GlContext* ctx, uint8_t* output);

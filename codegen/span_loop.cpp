@@ -142,6 +142,9 @@ uint32_t textureSummary(const TriangleState& state) {
            state.copiesTexels << 16;
 }
 
+// The second word of the cache key: what decides the code besides the raster flags, in fields that do not overlap. A
+// texture's sizes and the blend factors share theirs, since MMX code has no use for the one and other code for the
+// other.
 uint32_t summaryOf(const TriangleState& state) {
     uint32_t summary = state.bothBuffers << 29 | state.needsLod << 30;
     if (state.chain) return summary | 1 | state.depthActive << 1;

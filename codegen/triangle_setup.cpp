@@ -377,6 +377,7 @@ void emitSetup(SetupGenerator& g) {
     emitEarlyExits(g, noArea, outOfRange);
 }
 
+// The second word of the cache key. The hash ties a set-up to the loops whose record is packed like its own.
 uint32_t summaryOf(const GlContext* ctx, const TriangleState& state) {
     const uint32_t drawBuffer = ctx->state.colorBuffer.drawBufferMode & 0xFF;
     const uint32_t summary = state.chain << 0 | state.copiesTexels << 1 | (state.envMode == GL_REPLACE) << 2 |

@@ -2,7 +2,10 @@
 // loop either does all the pixel work itself or calls a chain of spanlets, which is put together here.
 #include "spanlets/chooser.h"
 
+#include <optional>
+
 #include "codegen/codegen.h"
+#include "core/choosers.h"
 #include "core/command.h"
 #include "geometry/polygon_clip.h"
 #include "raster/triangle.h"
@@ -88,27 +91,31 @@ void installChain(GlContext* ctx, const ChainPlan& plan, GlSpanlet depthStage, c
 
 void installRender(GlContext* ctx, const FastPathSwitches& switches) {
     GlProcs& procs = ctx->procs;
-    const GlRasterFlags flags = ctx->span.rasterFlags;
-    const GlPolygonState& polygon = ctx->state.polygon;
-    if (polygon.frontMode != GL_FILL || polygon.backMode != GL_FILL) {
-        procs.renderTriangle = __glDrawTriangleByPolygonMode;
-    } else {
-        procs.renderTriangle = flags & kRasterSmooth ? __glDrawFilledTriangleSmooth : __glDrawFilledTriangleFlat;
-    }
+    procs.renderTriangle = triangleRenderProc(ctx);
 
     // Span code knows nothing of other windows, so triangles are cut to the visible rectangles beforehand.
-    if (flags & kRasterFrontBuffer) {
+    if (ctx->span.rasterFlags & kRasterFrontBuffer) {
         procs.renderTriangleSaved = std::exchange(procs.renderTriangle, __glRenderTriangleClipRects);
     }
     if (switches.nullTriangleRender) procs.renderTriangle = __glIgnoreTriangle;
 }
 
-void installFill(GlContext* ctx, GlFillTriangleProc fill, const FastPathSwitches& switches) {
-    GlProcs& procs = ctx->procs;
-    procs.fillTriangle = switches.nullTriangleFill ? noOp<GlFillTriangleProc> : fill;
-    if (needsFlatFog(ctx->span.rasterFlags)) {
-        procs.fillTriangleSaved = std::exchange(procs.fillTriangle, __glScanConvertFlatFogTriangle);
+struct GeneratedCode {
+    GlSpanlet depthStage;  // null when no chain tests depth
+    const void* loop;
+    GlFillTriangleProc fill;
+};
+
+std::optional<GeneratedCode> generateCode(GlContext* ctx, const ChainPlan& plan) {
+    GeneratedCode code{};
+    if (plan.chain && isDepthActive(ctx)) {
+        code.depthStage = __glOgGenDepthTest(ctx);
+        if (!code.depthStage) return std::nullopt;
     }
+    code.loop = __glOgGenSpanLoop(ctx, plan.chain);
+    if (!code.loop) return std::nullopt;
+    code.fill = plan.genericSetup ? __glFillTriangleGeneric : __glOgGenTriangleSetup(ctx, plan.chain);
+    return code.fill ? std::optional(code) : std::nullopt;
 }
 
 }  // namespace
@@ -117,27 +124,19 @@ bool __glChooseFastTriangleProcs(GlContext* ctx) {
     const FastPathSwitches& switches = __glReadFastPathSwitches();
     if (switches.disableFastPath || !supportsBuffers(ctx)) return false;
 
-    // A generator that runs out of memory leaves the triangles to the generic rasteriser, so all the code is generated
-    // before the first triangle procedure is replaced.
+    const GlRasterFlags flags = ctx->span.rasterFlags;
     ChainPlan plan = planChain(ctx, switches);
-    GlSpanlet depthStage = nullptr;
-    if (plan.chain && isDepthActive(ctx)) {
-        depthStage = __glOgGenDepthTest(ctx);
-        if (!depthStage) return false;
+    if (flags & kRasterTexture) plan.colorStageIndex |= chooseTexturing(ctx, plan.alphaNeeded) << kTextureCodeShift;
+    const std::optional<GeneratedCode> code = generateCode(ctx, plan);
+    if (!code) {
+        ctx->span.rasterFlags = flags;  // the generic rasteriser's stages were chosen with the texture in
+        return false;
     }
-    if (ctx->span.rasterFlags & kRasterTexture) {
-        plan.colorStageIndex |= chooseTexturing(ctx, plan.alphaNeeded) << kTextureCodeShift;
-    }
-    const void* loop = __glOgGenSpanLoop(ctx, plan.chain);
-    if (!loop) return false;
-    const GlFillTriangleProc fill =
-        plan.genericSetup ? __glFillTriangleGeneric : __glOgGenTriangleSetup(ctx, plan.chain);
-    if (!fill) return false;
 
-    ctx->procs.generatedSpan = loop;
-    if (plan.chain) installChain(ctx, plan, depthStage, switches);
+    ctx->procs.generatedSpan = code->loop;
+    if (plan.chain) installChain(ctx, plan, code->depthStage, switches);
     installRender(ctx, switches);
-    installFill(ctx, fill, switches);
+    installTriangleFill(ctx, switches.nullTriangleFill ? noOp<GlFillTriangleProc> : code->fill);
     return true;
 }
 

@@ -59,19 +59,36 @@ constexpr bool ignoresFragment(uint32_t code, bool withAlpha) {
 }
 
 template <class Format>
-constexpr auto kColorSpans = spanletTable<64>([](auto index) -> GlSpanlet {
+constexpr auto kColorSpans = spanletTable<kRgbTableSize>([](auto index) -> GlSpanlet {
     constexpr uint32_t kCode = index >> kTextureCodeShift;
     constexpr bool kWithAlpha = index & kColorAlpha;
-    constexpr bool kSmooth = (index & kColorSmooth) && !ignoresFragment(kCode, kWithAlpha);
-    if constexpr (hasColorStage(kCode, kWithAlpha)) return colorSpan<Format, kCode, kSmooth, kWithAlpha>;
+    constexpr bool kSteps = (index & kColorSmooth) && !ignoresFragment(kCode, kWithAlpha);
+    if constexpr (hasColorStage(kCode, kWithAlpha)) return colorSpan<Format, kCode, kSteps, kWithAlpha>;
     return nullptr;
 });
 
-constexpr auto kIndexSpans = spanletTable<16>([](auto index) -> GlSpanlet {
-    constexpr uint32_t kCode = index >> kTextureCodeShift;
-    constexpr bool kSmooth = (index & kColorSmooth) && kCode != kTexReplace;
-    if constexpr (kCode <= kTexAdd) return indexSpan<kCode, kSmooth>;
-    return nullptr;
+// An index has no alpha, and a replaced one no shading.
+constexpr GlSpanlet __glColorSpanCi8Flat = indexSpan<kTexNone, kFlat>;
+constexpr GlSpanlet __glColorSpanCi8FlatAlpha = __glColorSpanCi8Flat;
+constexpr GlSpanlet __glColorSpanCi8Smooth = indexSpan<kTexNone, kSmooth>;
+constexpr GlSpanlet __glColorSpanCi8SmoothAlpha = __glColorSpanCi8Smooth;
+constexpr GlSpanlet __glColorSpanCi8TexReplaceFlat = indexSpan<kTexReplace, kFlat>;
+constexpr GlSpanlet __glColorSpanCi8TexReplaceFlatAlpha = __glColorSpanCi8TexReplaceFlat;
+constexpr GlSpanlet __glColorSpanCi8TexReplaceSmooth = __glColorSpanCi8TexReplaceFlat;
+constexpr GlSpanlet __glColorSpanCi8TexReplaceSmoothAlpha = __glColorSpanCi8TexReplaceFlat;
+constexpr GlSpanlet __glColorSpanCi8TexAddFlat = indexSpan<kTexAdd, kFlat>;
+constexpr GlSpanlet __glColorSpanCi8TexAddFlatAlpha = __glColorSpanCi8TexAddFlat;
+constexpr GlSpanlet __glColorSpanCi8TexAddSmooth = indexSpan<kTexAdd, kSmooth>;
+constexpr GlSpanlet __glColorSpanCi8TexAddSmoothAlpha = __glColorSpanCi8TexAddSmooth;
+
+constexpr auto kIndexSpans = tableByTextureCode<kIndexTableSize>({
+    {kTexNone, {__glColorSpanCi8Flat, __glColorSpanCi8FlatAlpha, __glColorSpanCi8Smooth, __glColorSpanCi8SmoothAlpha}},
+    {kTexReplace,
+     {__glColorSpanCi8TexReplaceFlat, __glColorSpanCi8TexReplaceFlatAlpha, __glColorSpanCi8TexReplaceSmooth,
+      __glColorSpanCi8TexReplaceSmoothAlpha}},
+    {kTexAdd,
+     {__glColorSpanCi8TexAddFlat, __glColorSpanCi8TexAddFlatAlpha, __glColorSpanCi8TexAddSmooth,
+      __glColorSpanCi8TexAddSmoothAlpha}},
 });
 
 }  // namespace

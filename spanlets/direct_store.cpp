@@ -7,6 +7,8 @@
 namespace sarne {
 namespace {
 
+constexpr bool kDither = true;
+
 // The set-up has packed the pixel once for the whole triangle.
 template <int bytes>
 PIXEL_LOOP void SPANLET writeFlatSpan(uint32_t coverage, GlSpan* span) {
@@ -27,7 +29,7 @@ inline uint32_t ditherTextured(Channel channel, uint32_t byte, uint32_t word) {
     return sum;
 }
 
-template <class Format, uint32_t code, bool smooth, bool dither>
+template <class Format, uint32_t code, bool smooth, bool dither = false>
 PIXEL_LOOP void SPANLET writeSpan(uint32_t coverage, GlSpan* span) {
     TexelQueue<texelBytes(code)> texels(coverage, span);
     const uint8_t* envColor = span->context->texEnvColorBytes;
@@ -47,7 +49,7 @@ PIXEL_LOOP void SPANLET writeSpan(uint32_t coverage, GlSpan* span) {
     walkChunk(coverage, write, pixel, fragment, dithering);
 }
 
-template <uint32_t code, bool smooth, bool dither>
+template <uint32_t code, bool smooth, bool dither = false>
 PIXEL_LOOP void SPANLET writeIndexSpan(uint32_t coverage, GlSpan* span) {
     TexelQueue<code == kTexNone ? 0 : 1> texels(coverage, span);
     Ramp<smooth> fragment(span->red);
@@ -65,39 +67,71 @@ constexpr uint32_t colorOnlyCode(uint32_t code) {
     return textureFunction(code) == kTexBlendIntensity ? (code & kTexWithAlpha) | kTexBlend : code;
 }
 
+// The layouts that dither have a routine for every texture code.
 template <class Format>
-constexpr auto kWriteSpans = spanletTable<64>([](auto index) -> GlSpanlet {
+constexpr auto kWriteSpans = spanletTable<kRgbTableSize>([](auto index) -> GlSpanlet {
     constexpr uint32_t kCode = colorOnlyCode(index >> kTextureCodeShift);
-    constexpr bool kSmooth = (index & kColorSmooth) && textureFunction(kCode) != kTexReplace;
-    constexpr bool kDither = (index & kDirectDither) && Format::kDithers;
+    constexpr bool kSteps = (index & kColorSmooth) && textureFunction(kCode) != kTexReplace;
+    constexpr bool kDithers = index & kDirectDither;
     if constexpr (kCode >= kTexAlphaReplace) {
         return __glSpanNoop;
     } else if constexpr (kCode == kTexAdd || textureFunction(kCode) > kTexBlend) {
         return nullptr;
-    } else if constexpr (kCode == kTexNone && !kSmooth && !kDither) {
+    } else if constexpr (kCode == kTexNone && !kSteps && !kDithers) {
         return writeFlatSpan<Format::kBytes>;
     } else {
-        return writeSpan<Format, kCode, kSmooth, kDither>;
-    }
-});
-
-constexpr auto __glWriteSpansCi8 = spanletTable<16>([](auto index) -> GlSpanlet {
-    constexpr uint32_t kCode = index >> kTextureCodeShift;
-    constexpr bool kSmooth = (index & kColorSmooth) && kCode != kTexReplace;
-    constexpr bool kDither = (index & kDirectDither) && kCode != kTexReplace;
-    if constexpr (index == 0) {
-        return writeFlatSpan<Ci8::kBytes>;
-    } else if constexpr (kCode <= kTexAdd) {
-        return writeIndexSpan<kCode, kSmooth, kDither>;
-    } else {
-        return nullptr;
+        return writeSpan<Format, kCode, kSteps, kDithers>;
     }
 });
 
 constexpr auto& __glWriteSpansRgb332 = kWriteSpans<Rgb332>;
 constexpr auto& __glWriteSpansRgb555 = kWriteSpans<Rgb555>;
 constexpr auto& __glWriteSpansRgb565 = kWriteSpans<Rgb565>;
-constexpr auto& __glWriteSpansXrgb8888 = kWriteSpans<Xrgb8888>;
+
+// 32-bit pixels have only those that can be chosen: none dithers, and only a decal takes the texel's alpha.
+constexpr GlSpanlet __glWriteSpanXrgb8888Flat = writeFlatSpan<Xrgb8888::kBytes>;
+constexpr GlSpanlet __glWriteSpanXrgb8888Smooth = writeSpan<Xrgb8888, kTexNone, kSmooth>;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexReplaceFlat = writeSpan<Xrgb8888, kTexReplace, kFlat>;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexReplaceSmooth = __glWriteSpanXrgb8888TexReplaceFlat;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexModulateFlat = writeSpan<Xrgb8888, kTexModulate, kFlat>;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexModulateSmooth = writeSpan<Xrgb8888, kTexModulate, kSmooth>;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexBlendFlat = writeSpan<Xrgb8888, kTexBlend, kFlat>;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexBlendSmooth = writeSpan<Xrgb8888, kTexBlend, kSmooth>;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexDecalRgbaFlat = writeSpan<Xrgb8888, kTexDecalRgba, kFlat>;
+constexpr GlSpanlet __glWriteSpanXrgb8888TexDecalRgbaSmooth = writeSpan<Xrgb8888, kTexDecalRgba, kSmooth>;
+
+constexpr auto __glWriteSpansXrgb8888 = tableByTextureCode<kRgbTableSize>({
+    {kTexNone, {__glWriteSpanXrgb8888Flat, nullptr, __glWriteSpanXrgb8888Smooth}},
+    {kTexReplace, {__glWriteSpanXrgb8888TexReplaceFlat, nullptr, __glWriteSpanXrgb8888TexReplaceSmooth}},
+    {kTexModulate, {__glWriteSpanXrgb8888TexModulateFlat, nullptr, __glWriteSpanXrgb8888TexModulateSmooth}},
+    {kTexBlend, {__glWriteSpanXrgb8888TexBlendFlat, nullptr, __glWriteSpanXrgb8888TexBlendSmooth}},
+    {kTexDecalRgba, {__glWriteSpanXrgb8888TexDecalRgbaFlat, nullptr, __glWriteSpanXrgb8888TexDecalRgbaSmooth}},
+});
+
+// A replaced index is whole, and the same whatever the shading.
+constexpr GlSpanlet __glWriteSpanCi8Flat = writeFlatSpan<Ci8::kBytes>;
+constexpr GlSpanlet __glWriteSpanCi8FlatDither = writeIndexSpan<kTexNone, kFlat, kDither>;
+constexpr GlSpanlet __glWriteSpanCi8Smooth = writeIndexSpan<kTexNone, kSmooth>;
+constexpr GlSpanlet __glWriteSpanCi8SmoothDither = writeIndexSpan<kTexNone, kSmooth, kDither>;
+constexpr GlSpanlet __glWriteSpanCi8TexReplaceFlat = writeIndexSpan<kTexReplace, kFlat>;
+constexpr GlSpanlet __glWriteSpanCi8TexReplaceFlatDither = __glWriteSpanCi8TexReplaceFlat;
+constexpr GlSpanlet __glWriteSpanCi8TexReplaceSmooth = __glWriteSpanCi8TexReplaceFlat;
+constexpr GlSpanlet __glWriteSpanCi8TexReplaceSmoothDither = __glWriteSpanCi8TexReplaceFlat;
+constexpr GlSpanlet __glWriteSpanCi8TexAddFlat = writeIndexSpan<kTexAdd, kFlat>;
+constexpr GlSpanlet __glWriteSpanCi8TexAddFlatDither = writeIndexSpan<kTexAdd, kFlat, kDither>;
+constexpr GlSpanlet __glWriteSpanCi8TexAddSmooth = writeIndexSpan<kTexAdd, kSmooth>;
+constexpr GlSpanlet __glWriteSpanCi8TexAddSmoothDither = writeIndexSpan<kTexAdd, kSmooth, kDither>;
+
+constexpr auto __glWriteSpansCi8 = tableByTextureCode<kIndexTableSize>({
+    {kTexNone,
+     {__glWriteSpanCi8Flat, __glWriteSpanCi8FlatDither, __glWriteSpanCi8Smooth, __glWriteSpanCi8SmoothDither}},
+    {kTexReplace,
+     {__glWriteSpanCi8TexReplaceFlat, __glWriteSpanCi8TexReplaceFlatDither, __glWriteSpanCi8TexReplaceSmooth,
+      __glWriteSpanCi8TexReplaceSmoothDither}},
+    {kTexAdd,
+     {__glWriteSpanCi8TexAddFlat, __glWriteSpanCi8TexAddFlatDither, __glWriteSpanCi8TexAddSmooth,
+      __glWriteSpanCi8TexAddSmoothDither}},
+});
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // template, and its tables are computed at compile time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <utility>
@@ -17,6 +18,8 @@ enum : uint32_t {
     kStoreDither = 0x10,
     kStoreBlend = 0x20,  // always together with kStoreAlpha
     kStoreAlpha = 0x40,  // the colour entries carry alpha
+    kRgbStoreTableSize = 128,
+    kIndexStoreTableSize = 32,
 };
 
 // The blend factors that have stores of their own, numbered 4 x source + destination.
@@ -47,7 +50,11 @@ enum : uint32_t {
     kDirectDither = 0x1,  // a direct store dithers
     kColorSmooth = 0x2,
     kTextureCodeShift = 2,
+    kRgbTableSize = 64,
+    kIndexTableSize = 16,
 };
+
+constexpr bool kFlat = false, kSmooth = true;
 
 enum TextureCode : uint32_t {
     kTexNone = 0,
@@ -77,6 +84,20 @@ constexpr std::array<GlSpanlet, size> spanletTable(Pick pick) {
         return std::array<GlSpanlet, size>{pick(std::integral_constant<uint32_t, index>())...};
     }
     (std::make_integer_sequence<uint32_t, size>());
+}
+
+// The four entries of one texture code, in the order of the index's two low bits.
+struct TextureCodeEntries {
+    TextureCode code;
+    GlSpanlet entries[1 << kTextureCodeShift];
+};
+
+// A table whose members are listed. The codes left out are null.
+template <uint32_t size>
+constexpr std::array<GlSpanlet, size> tableByTextureCode(std::initializer_list<TextureCodeEntries> rows) {
+    std::array<GlSpanlet, size> table{};
+    for (const auto& [code, entries] : rows) std::ranges::copy(entries, &table[code << kTextureCodeShift]);
+    return table;
 }
 
 template <class Entry>

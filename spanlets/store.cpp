@@ -49,7 +49,7 @@ constexpr std::optional<BlendFactors> specialisedBlend(uint32_t index) {
 }
 
 // No layout stores alpha, so kStoreAlpha alone changes nothing.
-template <class Format, uint32_t size = 128>
+template <class Format, uint32_t size = kRgbStoreTableSize>
 constexpr auto kStoreSpans = spanletTable<size>([](auto index) -> GlSpanlet {
     constexpr bool kDither = (index & kStoreDither) && Format::kDithers;
     if constexpr (!(index & kStoreBlend)) {
@@ -63,14 +63,20 @@ constexpr auto kStoreSpans = spanletTable<size>([](auto index) -> GlSpanlet {
     }
 });
 
+constexpr auto& __glStoreSpanCi8 = kStoreSpans<Ci8, kIndexStoreTableSize>;
+constexpr auto& __glStoreSpanRgb332 = kStoreSpans<Rgb332>;
+constexpr auto& __glStoreSpanRgb555 = kStoreSpans<Rgb555>;
+constexpr auto& __glStoreSpanRgb565 = kStoreSpans<Rgb565>;
+constexpr auto& __glStoreSpanXrgb8888 = kStoreSpans<Xrgb8888>;
+
 }  // namespace
 
 constexpr ByFormat<const GlSpanlet*> __glStoreSpanTables = byFormat<const GlSpanlet*>({
-    {kSpanFormatCi8, kStoreSpans<Ci8, 32>.data()},
-    {kSpanFormatRgb332, kStoreSpans<Rgb332>.data()},
-    {kSpanFormatRgb555, kStoreSpans<Rgb555>.data()},
-    {kSpanFormatRgb565, kStoreSpans<Rgb565>.data()},
-    {kSpanFormatXrgb8888, kStoreSpans<Xrgb8888>.data()},
+    {kSpanFormatCi8, __glStoreSpanCi8.data()},
+    {kSpanFormatRgb332, __glStoreSpanRgb332.data()},
+    {kSpanFormatRgb555, __glStoreSpanRgb555.data()},
+    {kSpanFormatRgb565, __glStoreSpanRgb565.data()},
+    {kSpanFormatXrgb8888, __glStoreSpanXrgb8888.data()},
 });
 
 }  // namespace sarne

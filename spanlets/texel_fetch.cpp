@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "fpu.h"
+#include "geometry/matrix_math.h"
 #include "spanlets/stages.h"
 #include "spanlets/walk.h"
 
@@ -58,7 +59,7 @@ public:
           lod_(withLod ? span->lod.current : 0) {}
 
     TexturePoint point() const {
-        const float inverse = q_ == 0 ? 0 : 1 / q_;
+        const float inverse = reciprocalOrZero(q_);
         return {s_ * inverse, t_ * inverse, withLod ? lod_ * inverse : 0};
     }
 

@@ -5,14 +5,10 @@
 #include <algorithm>
 
 #include "context.h"
+#include "geometry/matrix_math.h"
 #include "spanlets/plane.h"
 
 namespace sarne {
-namespace {
-
-float reciprocalOrZero(float value) { return value == 0 ? 0 : 1 / value; }
-
-}  // namespace
 
 float __glComputeTextureRho(const GlContext* ctx, const GlSpan* span, float s, float t, float q) {
     const GlTexLevel* level = ctx->textures.currentTexture->levels[0];

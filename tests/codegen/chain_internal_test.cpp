@@ -8,8 +8,6 @@
 namespace sarne::test {
 namespace {
 
-constexpr GlRasterFlags kSmooth = kRasterSmooth | kRasterColorVaries;
-
 void expectClose(const GlSpanIter& actual, const GlSpanIter& expected, int32_t tolerance, const char* name) {
     EXPECT_NEAR(int32_t(actual.current - expected.current), 0, tolerance) << name;
     EXPECT_NEAR(int32_t(actual.xStep - expected.xStep), 0, tolerance / 32) << name;

@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 class Encoder : public testing::Test {
 protected:
     Bytes assemble(const Emit& emit) {
-        Bytes code(8192);
+        Bytes code(16384);
         Assembler a(ctx, code.data(), code.size());
         emit(a);
         EXPECT_TRUE(a.succeeded());
@@ -245,6 +245,9 @@ TEST_F(Encoder, RunningOutOfRoomNodesOrReachFailsInsteadOfOverrunning) {
     EXPECT_FALSE(succeeds(10000, nops(kOgNodeCount - 2)));
     EXPECT_FALSE(succeeds(
         200, CODE(const Label l = a.shortLabel(); a.je(l); for (int i = 0; i < 128; ++i) a.nop(); a.place(l))));
+    EXPECT_FALSE(succeeds(100, CODE(a.beginPairing(); for (int i = 0; i < 30; ++i) a.add(eax, i); a.endPairing())));
+    EXPECT_EQ(hex(CODE(a.beginPairing(); a.nop(); a.endPairing())), hex(CODE(a.nop()))) << "nothing of it is left";
+    EXPECT_NE(hex(CODE(a.nop())), hex([](Assembler&) {}));
 }
 
 TEST_F(Encoder, AScheduledBlockPairsIndependentInstructions) {

@@ -8,7 +8,6 @@
 namespace sarne::test {
 namespace {
 
-constexpr GlRasterFlags kSmooth = kRasterSmooth | kRasterColorVaries;
 constexpr Loop kLoops[] = {Loop::Chain, Loop::Integer, Loop::Mmx};
 
 Triangle colored(Triangle triangle, GlColor color, float z = 0) {

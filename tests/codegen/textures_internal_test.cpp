@@ -12,7 +12,6 @@
 namespace sarne::test {
 namespace {
 
-constexpr GlRasterFlags kSmooth = kRasterSmooth | kRasterColorVaries;
 constexpr GlRasterFlags kPerspective = kRasterTexDivided | kRasterPerspective;
 
 struct Texture {

@@ -7,11 +7,12 @@
 
 #include "span.h"
 #include "tests/codegen/bare_context.h"
+#include "tests/support/dither_matrix.h"
 
 namespace sarne::test {
 
 constexpr int kRigWidth = 48, kRigHeight = 24;
-constexpr int kDitherMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+constexpr GlRasterFlags kSmooth = kRasterSmooth | kRasterColorVaries;
 
 struct RigFormat {
     GlSpanletFormat code;

@@ -296,6 +296,22 @@ TEST(FastPath, WithoutADrawBufferOnlyDepthChanges) {
     EXPECT_EQ(window.shownPixel(9, 9), 0u);
 }
 
+// The stipple sends triangles to a chain, which drops an alpha texture that nothing needs. The chip's lines, whose
+// bursts follow the raster flags, must get it back.
+TEST(FastPath, ADroppedTextureIsBackForTheNextState) {
+    GlWindow window(kWindow);
+    window.usePixelCoordinates();
+    texture(GL_ALPHA, GL_MODULATE);
+    const auto drawFirstAndLater = [&](bool stippledFirst) {
+        if (stippledFirst) stipple(), drawTriangles(), glDisable(GL_POLYGON_STIPPLE);
+        clearAll(), drawTriangles();
+        glBegin(GL_LINES), glVertex2i(2, 2), glVertex2i(50, 9), glEnd();
+        return window.read();
+    };
+    const Image expected = drawFirstAndLater(false);
+    EXPECT_TRUE(picturesMatch(drawFirstAndLater(true), expected));
+}
+
 TEST_F(Chains, DitheredBlendsNeitherDarkenNorSpill) {
     drawTriangles();
     const Image before = window.read();

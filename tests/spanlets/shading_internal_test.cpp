@@ -97,7 +97,7 @@ TEST_F(Shading, DirectStoresComputeEveryTextureFunction) {
         for (uint32_t code : {0, 1, 3, 4, 5, 8, 9, 10, 11, 12, 13}) {
             for (uint32_t bits = 0; bits < 4; ++bits) {
                 if (!isTextured(code) && bits == 0) continue;  // stores the set-up's pixel
-                if ((bits & kDither) && layout.bytes == 4) continue;
+                if (layout.bytes == 4 && ((bits & kDither) || (code > 4 && code != 10))) continue;  // never chosen
                 SCOPED_TRACE(testing::Message() << "layout " << layout.code << ", index " << tableIndex(code, bits));
                 setRamps(layout);
                 aim(layout.bytes, code % 2 ? -1 : 1, 0x5A);
