@@ -13,6 +13,7 @@
 #include "geometry/matrix_math.h"
 #include "geometry/matrix_state.h"
 #include "geometry/polygon_clip.h"
+#include "geometry/polygon_stipple.h"
 #include "geometry/rect.h"
 #include "geometry/viewport.h"
 #include "pixel/pixel_procs.h"

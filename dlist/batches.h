@@ -1,8 +1,6 @@
 // Packed vertex batches: a run of vertices with the same attributes as one body entry of bare floats.
 #pragma once
 
-#include <array>
-
 #include "dlist/records.h"
 
 namespace sarne {
@@ -24,20 +22,24 @@ struct GlListVertexBatch {
     }
 };
 
+constexpr int colorFloats(uint32_t attribs) {
+    if (!(attribs & kAttribColor)) return 0;
+    return attribs & kAttribIsIndex ? 1 : 4;
+}
+
 // Where each part of a packed vertex starts, in floats.
 struct PackedLayout {
     int normal, texCoord, position;
 
     constexpr explicit PackedLayout(uint32_t attribs)
-        : normal(attribs & kAttribIsIndex ? 1
-                 : attribs & kAttribColor ? 4
-                                          : 0),
+        : normal(colorFloats(attribs)),
           texCoord(normal + (attribs & kAttribNormal ? 3 : 0)),
           position(texCoord + (attribs & kAttribTexCoord ? 4 : 0)) {}
 };
 
 constexpr Opcode batchOpcode(int coordinates, bool rgbaMode, uint32_t attribs) {
-    return kOpFirstBatch + 16 * (coordinates - 2) + 8 * rgbaMode + (attribs & kAttribAll);
+    const int row = 2 * (coordinates - 2) + rgbaMode;
+    return kOpFirstBatch + row * (kAttribAll + 1) + (attribs & kAttribAll);
 }
 
 // 2, 3 or 4 for a vertex record, else 0.

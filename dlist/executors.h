@@ -90,28 +90,67 @@ const uint8_t* replayBatch(const uint8_t* args) {
 
 constexpr uint32_t kAttribIndex = kAttribColor | kAttribIsIndex;
 
-// X(what the executors' names end in, the attributes that they unpack), each for 2, 3 and 4 coordinates
-// clang-format off
-#define SARNE_BATCH_KINDS(X) \
-    X(, 0) \
-    X(Normal, kAttribNormal) \
-    X(Index, kAttribIndex) \
-    X(Rgba, kAttribColor) \
-    X(NormalIndex, kAttribNormal | kAttribIndex) \
-    X(NormalRgba, kAttribNormal | kAttribColor) \
-    X(Tex, kAttribTexCoord) \
-    X(NormalTex, kAttribNormal | kAttribTexCoord) \
-    X(IndexTex, kAttribIndex | kAttribTexCoord) \
-    X(RgbaTex, kAttribColor | kAttribTexCoord) \
-    X(NormalIndexTex, kAttribNormal | kAttribIndex | kAttribTexCoord) \
-    X(NormalRgbaTex, kAttribNormal | kAttribColor | kAttribTexCoord)
-// clang-format on
+constexpr GlReplayProc __glReplayVertexBatch2 = replayBatch<2, 0>;
+constexpr GlReplayProc __glReplayVertexBatch2Normal = replayBatch<2, kAttribNormal>;
+constexpr GlReplayProc __glReplayVertexBatch2Index = replayBatch<2, kAttribIndex>;
+constexpr GlReplayProc __glReplayVertexBatch2Rgba = replayBatch<2, kAttribColor>;
+constexpr GlReplayProc __glReplayVertexBatch2NormalIndex = replayBatch<2, kAttribNormal | kAttribIndex>;
+constexpr GlReplayProc __glReplayVertexBatch2NormalRgba = replayBatch<2, kAttribNormal | kAttribColor>;
+constexpr GlReplayProc __glReplayVertexBatch2Tex = replayBatch<2, kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch2NormalTex = replayBatch<2, kAttribNormal | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch2IndexTex = replayBatch<2, kAttribIndex | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch2RgbaTex = replayBatch<2, kAttribColor | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch2NormalIndexTex = replayBatch<2, kAttribAll | kAttribIsIndex>;
+constexpr GlReplayProc __glReplayVertexBatch2NormalRgbaTex = replayBatch<2, kAttribAll>;
 
-#define X(kind, attribs)                                                                  \
-    inline constexpr GlReplayProc __glReplayVertexBatch2##kind = replayBatch<2, attribs>; \
-    inline constexpr GlReplayProc __glReplayVertexBatch3##kind = replayBatch<3, attribs>; \
-    inline constexpr GlReplayProc __glReplayVertexBatch4##kind = replayBatch<4, attribs>;
-SARNE_BATCH_KINDS(X)
-#undef X
+constexpr GlReplayProc __glReplayVertexBatch3 = replayBatch<3, 0>;
+constexpr GlReplayProc __glReplayVertexBatch3Normal = replayBatch<3, kAttribNormal>;
+constexpr GlReplayProc __glReplayVertexBatch3Index = replayBatch<3, kAttribIndex>;
+constexpr GlReplayProc __glReplayVertexBatch3Rgba = replayBatch<3, kAttribColor>;
+constexpr GlReplayProc __glReplayVertexBatch3NormalIndex = replayBatch<3, kAttribNormal | kAttribIndex>;
+constexpr GlReplayProc __glReplayVertexBatch3NormalRgba = replayBatch<3, kAttribNormal | kAttribColor>;
+constexpr GlReplayProc __glReplayVertexBatch3Tex = replayBatch<3, kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch3NormalTex = replayBatch<3, kAttribNormal | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch3IndexTex = replayBatch<3, kAttribIndex | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch3RgbaTex = replayBatch<3, kAttribColor | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch3NormalIndexTex = replayBatch<3, kAttribAll | kAttribIsIndex>;
+constexpr GlReplayProc __glReplayVertexBatch3NormalRgbaTex = replayBatch<3, kAttribAll>;
+
+constexpr GlReplayProc __glReplayVertexBatch4 = replayBatch<4, 0>;
+constexpr GlReplayProc __glReplayVertexBatch4Normal = replayBatch<4, kAttribNormal>;
+constexpr GlReplayProc __glReplayVertexBatch4Index = replayBatch<4, kAttribIndex>;
+constexpr GlReplayProc __glReplayVertexBatch4Rgba = replayBatch<4, kAttribColor>;
+constexpr GlReplayProc __glReplayVertexBatch4NormalIndex = replayBatch<4, kAttribNormal | kAttribIndex>;
+constexpr GlReplayProc __glReplayVertexBatch4NormalRgba = replayBatch<4, kAttribNormal | kAttribColor>;
+constexpr GlReplayProc __glReplayVertexBatch4Tex = replayBatch<4, kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch4NormalTex = replayBatch<4, kAttribNormal | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch4IndexTex = replayBatch<4, kAttribIndex | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch4RgbaTex = replayBatch<4, kAttribColor | kAttribTexCoord>;
+constexpr GlReplayProc __glReplayVertexBatch4NormalIndexTex = replayBatch<4, kAttribAll | kAttribIsIndex>;
+constexpr GlReplayProc __glReplayVertexBatch4NormalRgbaTex = replayBatch<4, kAttribAll>;
+
+// In the order of `batchOpcode`: by coordinates, then a colour-index and an RGBA row, each by kAttrib bits.
+// clang-format off
+constexpr GlReplayProc kBatchExecutors[kOpEndOfBatches - kOpFirstBatch] = {
+    __glReplayVertexBatch2, __glReplayVertexBatch2Normal, __glReplayVertexBatch2Index,
+        __glReplayVertexBatch2NormalIndex, __glReplayVertexBatch2Tex, __glReplayVertexBatch2NormalTex,
+        __glReplayVertexBatch2IndexTex, __glReplayVertexBatch2NormalIndexTex,
+    __glReplayVertexBatch2, __glReplayVertexBatch2Normal, __glReplayVertexBatch2Rgba,
+        __glReplayVertexBatch2NormalRgba, __glReplayVertexBatch2Tex, __glReplayVertexBatch2NormalTex,
+        __glReplayVertexBatch2RgbaTex, __glReplayVertexBatch2NormalRgbaTex,
+    __glReplayVertexBatch3, __glReplayVertexBatch3Normal, __glReplayVertexBatch3Index,
+        __glReplayVertexBatch3NormalIndex, __glReplayVertexBatch3Tex, __glReplayVertexBatch3NormalTex,
+        __glReplayVertexBatch3IndexTex, __glReplayVertexBatch3NormalIndexTex,
+    __glReplayVertexBatch3, __glReplayVertexBatch3Normal, __glReplayVertexBatch3Rgba,
+        __glReplayVertexBatch3NormalRgba, __glReplayVertexBatch3Tex, __glReplayVertexBatch3NormalTex,
+        __glReplayVertexBatch3RgbaTex, __glReplayVertexBatch3NormalRgbaTex,
+    __glReplayVertexBatch4, __glReplayVertexBatch4Normal, __glReplayVertexBatch4Index,
+        __glReplayVertexBatch4NormalIndex, __glReplayVertexBatch4Tex, __glReplayVertexBatch4NormalTex,
+        __glReplayVertexBatch4IndexTex, __glReplayVertexBatch4NormalIndexTex,
+    __glReplayVertexBatch4, __glReplayVertexBatch4Normal, __glReplayVertexBatch4Rgba,
+        __glReplayVertexBatch4NormalRgba, __glReplayVertexBatch4Tex, __glReplayVertexBatch4NormalTex,
+        __glReplayVertexBatch4RgbaTex, __glReplayVertexBatch4NormalRgbaTex,
+};
+// clang-format on
 
 }  // namespace sarne

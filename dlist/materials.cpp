@@ -79,12 +79,8 @@ const uint8_t* forEachBlock(const uint8_t* in, Use use) {
     return in + sizeof kEndOfBlocks;
 }
 
-void releaseTable(GlContext* ctx, const GlMaterialBlock& block) {
-    if (block.table) __glReleaseShininessTable(ctx, block.table);
-}
-
 void __glFreeMergedMaterial(GlContext* ctx, const uint8_t* args) {
-    forEachBlock(args, [&](const GlMaterialBlock& block) { releaseTable(ctx, block); });
+    forEachBlock(args, [&](const GlMaterialBlock& block) { __glReleaseShininessTable(ctx, block.table); });
 }
 
 void __glAccumulateMaterialParam(GlMaterialBlock* block, GLenum pname, const GlColor& values) {
@@ -166,7 +162,7 @@ bool mergeRun(GlContext* ctx, GlListRecord*& link) {
     GlListRecord* rest = accumulateRun(ctx, link, blocks);
     GlListRecord* merged = fetchTables(ctx, blocks) ? makeMergedRecord(ctx, blocks) : nullptr;
     if (!merged) {
-        for (const GlMaterialBlock& block : blocks) releaseTable(ctx, block);
+        for (const GlMaterialBlock& block : blocks) __glReleaseShininessTable(ctx, block.table);
         return false;
     }
     merged->next = rest;
@@ -181,7 +177,7 @@ void applyBlock(GlContext* ctx, const GlMaterialBlock& block, GlMaterial* materi
     if (block.changed & kMaterialSpecular) material->specular = values.specular;
     if (block.changed & kMaterialEmission) __glScaleColor(ctx, &material->emission, values.emission.data());
     if (block.changed & kMaterialShininess) {
-        material->shininess = terms->shininess = values.shininess;
+        material->shininess = values.shininess;
         addReference(block.table);
         setSpecularTable(ctx, terms, block.table);
     }

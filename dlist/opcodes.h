@@ -30,24 +30,13 @@ constexpr std::string_view kPairedFamilies[] = {"Color", "EdgeFlag", "Index",  "
 
 // The commands that came after glViewport; an empty name is a reserved number.
 constexpr Opcode kFirstLateOpcode = 190;
-constexpr std::string_view kLateCommands[] = {"",
-                                              "",
-                                              "ColorSubTableEXT",
-                                              "ColorTableEXT",
-                                              "CopyColorTableEXT",
-                                              "",
-                                              "",
-                                              "",
-                                              "PolygonOffset",
-                                              "CopyTexImage1D",
-                                              "CopyTexImage2D",
-                                              "CopyTexSubImage1D",
-                                              "CopyTexSubImage2D",
-                                              "TexSubImage1D",
-                                              "TexSubImage2D",
-                                              "BindTexture",
-                                              "PrioritizeTextures",
-                                              "Indexub"};
+// clang-format off
+constexpr std::string_view kLateCommands[] = {
+    "", "", "ColorSubTableEXT", "ColorTableEXT", "CopyColorTableEXT", "", "", "", "PolygonOffset", "CopyTexImage1D",
+    "CopyTexImage2D", "CopyTexSubImage1D", "CopyTexSubImage2D", "TexSubImage1D", "TexSubImage2D", "BindTexture",
+    "PrioritizeTextures", "Indexub",
+};
+// clang-format on
 
 constexpr bool sharesScalarNumber(std::string_view name) {
     return name.ends_with('v') &&
@@ -70,7 +59,7 @@ consteval Opcode opcodeOf(std::string_view name) {
     return opcode;
 }
 
-constexpr Opcode kCommandOpcodeCount = 208;
+constexpr Opcode kCommandOpcodeCount = numbering::kFirstLateOpcode + std::size(numbering::kLateCommands);
 
 // Every form of these commands is converted to floats and recorded under one number, so that runs of them can be
 // packed.
@@ -101,7 +90,7 @@ enum : Opcode {
     kOpMergedMaterial,
     kOpTableTooLarge,
     kOpFirstBatch,
-    kOpEndOfBatches = kOpFirstBatch + 48,
+    kOpEndOfBatches = kOpFirstBatch + 3 * 2 * 8,  // coordinate counts x colour modes x attribute sets
 };
 
 constexpr Opcode kFirstSpecialOpcode = kOpBeginLineLoop;

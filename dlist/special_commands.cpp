@@ -9,6 +9,12 @@ using EndForm = PlainForm<opcodeOf("End"), &Slots::End>;
 using EnableForm = PlainForm<opcodeOf("Enable"), &Slots::Enable>;
 using DisableForm = PlainForm<opcodeOf("Disable"), &Slots::Disable>;
 
+struct ClipPlaneArgs {
+    GLdouble equation[4];
+    GLenum plane;
+    uint32_t padding;
+};
+
 // Vertex arrays are the client's state, which no list holds.
 bool isClientArray(GLenum cap) { return inRange(cap, GL_VERTEX_ARRAY, GL_EDGE_FLAG_ARRAY); }
 
@@ -34,5 +40,34 @@ void GLAPIENTRY __glRecordDisable(GLenum cap) {
 const uint8_t* __glReplayEnd(const uint8_t* args) { return EndForm::replay(args); }
 const uint8_t* __glReplayEnable(const uint8_t* args) { return EnableForm::replay(args); }
 const uint8_t* __glReplayDisable(const uint8_t* args) { return DisableForm::replay(args); }
+
+void GLAPIENTRY __glRecordClipPlane(GLenum plane, const GLdouble* equation) {
+    const ClipPlaneArgs args{{equation[0], equation[1], equation[2], equation[3]}, plane, 0};
+    addCopiedRecord(currentContext(), opcodeOf("ClipPlane"), &args, sizeof args, true);
+}
+
+const uint8_t* __glReplayClipPlane(const uint8_t* args) {
+    const ClipPlaneArgs& stored = *argsAs<ClipPlaneArgs>(args);
+    liveCommands().ClipPlane(stored.plane, stored.equation);
+    return args + sizeof stored;
+}
+
+void GLAPIENTRY __glRecordPrioritizeTextures(GLsizei n, const GLuint* textures, const GLclampf* priorities) {
+    GlContext* ctx = currentContext();
+    if (!isRecordableLength(n, sizeof *textures + sizeof *priorities)) return __glRecordInvalidValue(ctx);
+    const uint32_t nameBytes = n * sizeof *textures, priorityBytes = n * sizeof *priorities;
+    addRecordWithData(ctx, opcodeOf("PrioritizeTextures"), n, nameBytes + priorityBytes, [&](uint8_t* copy) {
+        std::memcpy(copy, textures, nameBytes);
+        std::memcpy(copy + nameBytes, priorities, priorityBytes);
+    });
+}
+
+const uint8_t* __glReplayPrioritizeTextures(const uint8_t* args) {
+    const GLsizei n = *argsAs<GLsizei>(args);
+    const uint8_t* names = args + sizeof n;
+    const uint8_t* priorities = names + n * sizeof(GLuint);
+    liveCommands().PrioritizeTextures(n, argsAs<GLuint>(names), argsAs<GLclampf>(priorities));
+    return priorities + n * sizeof(GLclampf);
+}
 
 }  // namespace sarne

@@ -1,5 +1,4 @@
-// The recorded commands without a data pointer that fit none of the common forms: glBegin and glEnd, the enables, and
-// the errors of commands that were refused.
+// The small recorded commands that fit none of the common forms, and the errors of commands that were refused.
 #pragma once
 
 #include "core/command.h"
@@ -11,11 +10,14 @@ void GLAPIENTRY __glRecordBegin(GLenum mode);
 void GLAPIENTRY __glRecordEnd();
 void GLAPIENTRY __glRecordEnable(GLenum cap);
 void GLAPIENTRY __glRecordDisable(GLenum cap);
+void GLAPIENTRY __glRecordClipPlane(GLenum plane, const GLdouble* equation);
+void GLAPIENTRY __glRecordPrioritizeTextures(GLsizei n, const GLuint* textures, const GLclampf* priorities);
 
-// Vertex batches recognise this one by its address.
-const uint8_t* __glReplayEnd(const uint8_t* args);
+const uint8_t* __glReplayEnd(const uint8_t* args);  // vertex batches recognise it by its address
 const uint8_t* __glReplayEnable(const uint8_t* args);
 const uint8_t* __glReplayDisable(const uint8_t* args);
+const uint8_t* __glReplayClipPlane(const uint8_t* args);
+const uint8_t* __glReplayPrioritizeTextures(const uint8_t* args);
 
 template <GLenum mode>
 const uint8_t* replayBegin(const uint8_t* args) {

@@ -18,12 +18,6 @@ struct TableBuilder {
     constexpr GlReplayProc& operator[](Opcode opcode) {
         return table[opcode < kFirstSpecialOpcode ? opcode : opcode - kFirstSpecialOpcode + kCommandOpcodeCount];
     }
-
-    // A batch without a colour serves both colour modes.
-    constexpr void addBatch(int coordinates, uint32_t attribs, GlReplayProc executor) {
-        if (!(attribs & kAttribIsIndex)) (*this)[batchOpcode(coordinates, true, attribs)] = executor;
-        if ((attribs & kAttribIndex) != kAttribColor) (*this)[batchOpcode(coordinates, false, attribs)] = executor;
-    }
 };
 
 // clang-format off
@@ -32,8 +26,8 @@ consteval ReplayTable buildReplayTable() {
 
 #define X(name) table[opcodeOf(#name)] = __glReplay##name;
     SARNE_PLAIN_COMMANDS(X) SARNE_MATRIX_COMMANDS(X) SARNE_PIXEL_MAP_COMMANDS(X)
-    SARNE_IMAGE_COMMANDS(X) SARNE_ARRAY_COMMANDS(X)
-    X(CallList) X(CallLists) X(End) X(Enable) X(Disable) X(Fogfv) X(Fogiv)
+    SARNE_COPIED_COMMANDS(X)
+    X(CallList) X(CallLists) X(End) X(Enable) X(Disable) X(ClipPlane) X(PrioritizeTextures) X(Fogfv) X(Fogiv)
 #undef X
     table[opcodeOf("Map1f")] = __glReplayMap1d;
     table[opcodeOf("Map2f")] = __glReplayMap2d;
@@ -52,13 +46,7 @@ consteval ReplayTable buildReplayTable() {
     X(InvalidOperation) X(InvalidOperationNoCtx) X(MergedMaterial) X(TableTooLarge)
 #undef X
 
-#define X(kind, attribs) \
-    table.addBatch(2, attribs, __glReplayVertexBatch2##kind); \
-    table.addBatch(3, attribs, __glReplayVertexBatch3##kind); \
-    table.addBatch(4, attribs, __glReplayVertexBatch4##kind);
-    SARNE_BATCH_KINDS(X)
-#undef X
-
+    std::ranges::copy(kBatchExecutors, &table[kOpFirstBatch]);
     return table.table;
 }
 // clang-format on

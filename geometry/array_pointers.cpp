@@ -1,118 +1,35 @@
-// The commands that define and lock client arrays. Each element type and size has its own pair of fetchers, chosen
-// here once, so that drawing tests neither.
+// The commands that define and lock client arrays.
 #include <algorithm>
 #include <bit>
-#include <span>
 
 #include "core/command.h"
-#include "geometry/array_fetch.h"
+#include "geometry/array_formats.h"
 
 namespace sarne {
 namespace {
 
-template <class T>
-using Command = void(GLAPIENTRY*)(const T*);
-
-template <class T, Command<T> stub>
-void GLAPIENTRY issueElement(const void* element) {
-    stub(static_cast<const T*>(element));
-}
-
-// ---- The formats that each array accepts
-
-template <class T>
-constexpr GLenum kTypeOf = std::is_same_v<T, GLbyte>     ? GL_BYTE
-                           : std::is_same_v<T, GLubyte>  ? GL_UNSIGNED_BYTE
-                           : std::is_same_v<T, GLshort>  ? GL_SHORT
-                           : std::is_same_v<T, GLushort> ? GL_UNSIGNED_SHORT
-                           : std::is_same_v<T, GLint>    ? GL_INT
-                           : std::is_same_v<T, GLuint>   ? GL_UNSIGNED_INT
-                           : std::is_same_v<T, GLfloat>  ? GL_FLOAT
-                                                         : GL_DOUBLE;
-
-struct ElementFormat {
-    ArrayIndex index;
-    GLenum type;
-    int size;
-    int bytes;
-    GlIssueElementProc fetch;
-    GlFetchElementProc fetchAlt;
-};
-
-template <class T>
-T componentOf(Command<T>);
-
-// One format for each of the immediate-mode commands, with that command's component type.
-template <ArrayIndex index, int size, auto... stubs>
-constexpr ElementFormat kFormats[] = {
-    {index, kTypeOf<decltype(componentOf(stubs))>, size, size * sizeof(componentOf(stubs)),
-     issueElement<decltype(componentOf(stubs)), stubs>, fetchElement<index, decltype(componentOf(stubs)), size>}...};
-
-using FormatList = std::span<const ElementFormat>;
-
-// Each list holds the types of one size, from the array's smallest size up.
-constexpr FormatList kVertexFormats[] = {
-    kFormats<kVertexArray, 2, __glDispatchVertex2fv, __glDispatchVertex2sv, __glDispatchVertex2iv,
-             __glDispatchVertex2dv>,
-    kFormats<kVertexArray, 3, __glDispatchVertex3fv, __glDispatchVertex3sv, __glDispatchVertex3iv,
-             __glDispatchVertex3dv>,
-    kFormats<kVertexArray, 4, __glDispatchVertex4fv, __glDispatchVertex4sv, __glDispatchVertex4iv,
-             __glDispatchVertex4dv>,
-};
-
-constexpr FormatList kNormalFormats[] = {
-    kFormats<kNormalArray, 3, __glDispatchNormal3fv, __glDispatchNormal3bv, __glDispatchNormal3sv,
-             __glDispatchNormal3iv, __glDispatchNormal3dv>,
-};
-
-constexpr FormatList kColorFormats[] = {
-    kFormats<kColorArray, 3, __glDispatchColor3fv, __glDispatchColor3ubv, __glDispatchColor3bv, __glDispatchColor3usv,
-             __glDispatchColor3sv, __glDispatchColor3uiv, __glDispatchColor3iv, __glDispatchColor3dv>,
-    kFormats<kColorArray, 4, __glDispatchColor4fv, __glDispatchColor4ubv, __glDispatchColor4bv, __glDispatchColor4usv,
-             __glDispatchColor4sv, __glDispatchColor4uiv, __glDispatchColor4iv, __glDispatchColor4dv>,
-};
-
-constexpr FormatList kIndexFormats[] = {
-    kFormats<kIndexArray, 1, __glDispatchIndexfv, __glDispatchIndexubv, __glDispatchIndexsv, __glDispatchIndexiv,
-             __glDispatchIndexdv>,
-};
-
-constexpr FormatList kTexCoordFormats[] = {
-    kFormats<kTexCoordArray, 1, __glDispatchTexCoord1fv, __glDispatchTexCoord1sv, __glDispatchTexCoord1iv,
-             __glDispatchTexCoord1dv>,
-    kFormats<kTexCoordArray, 2, __glDispatchTexCoord2fv, __glDispatchTexCoord2sv, __glDispatchTexCoord2iv,
-             __glDispatchTexCoord2dv>,
-    kFormats<kTexCoordArray, 3, __glDispatchTexCoord3fv, __glDispatchTexCoord3sv, __glDispatchTexCoord3iv,
-             __glDispatchTexCoord3dv>,
-    kFormats<kTexCoordArray, 4, __glDispatchTexCoord4fv, __glDispatchTexCoord4sv, __glDispatchTexCoord4iv,
-             __glDispatchTexCoord4dv>,
-};
-
-constexpr FormatList kEdgeFlagFormats[] = {kFormats<kEdgeFlagArray, 1, __glDispatchEdgeFlagv>};
-
 // ---- Pointers
 
-// The array's field of the descriptor, not yet shifted into place.
-uint32_t descriptorField(const ElementFormat& format, bool hasSize) {
-    if (format.index == kEdgeFlagArray) return 1;
-    return (hasSize ? format.size << 4 : 0) | (format.type - GL_BYTE + 1);
+// The array's field of the descriptor, not yet shifted into place. `size` is 0 for an array that has only one.
+uint32_t descriptorField(ArrayIndex index, GLint size, GLenum type) {
+    return index == kEdgeFlagArray ? 1 : size << 4 | (type - GL_BYTE + 1);
 }
 
-void setPointer(std::span<const FormatList> formatsBySize, GLint size, GLenum type, GLsizei stride,
-                const void* pointer) {
+void setPointer(ArrayIndex index, GLint size, GLenum type, GLsizei stride, const void* pointer) {
     GlContext* ctx = currentContext();
     if (rejectInsideBegin(ctx)) return;
-    const uint32_t sizeIndex = static_cast<uint32_t>(size) - formatsBySize[0][0].size;
-    if (stride < 0 || sizeIndex >= formatsBySize.size()) return __glSetError(GL_INVALID_VALUE);
-    const FormatList formats = formatsBySize[sizeIndex];
-    const auto format = std::ranges::find(formats, type, &ElementFormat::type);
+    const std::span<const ElementFormat> formats = elementFormats(index);
+    const GLint smallest = formats.front().size, largest = formats.back().size;
+    if (stride < 0 || size < smallest || size > largest) return __glSetError(GL_INVALID_VALUE);
+    const auto format =
+        std::ranges::find_if(formats, [=](const ElementFormat& f) { return f.size == size && f.type == type; });
     if (format == formats.end()) return __glSetError(GL_INVALID_ENUM);
 
     GlVertexArrayState& arrays = ctx->vertexArrays;
-    const bool hasSize = formatsBySize.size() > 1;
-    arrays.array[format->index] = {
+    const GLint keptSize = smallest < largest ? size : 0;
+    arrays.array[index] = {
         .pointer = pointer,
-        .size = hasSize ? size : 0,
+        .size = keptSize,
         .type = type,
         .stride = stride ? stride : format->bytes,
         .userStride = stride,
@@ -120,8 +37,9 @@ void setPointer(std::span<const FormatList> formatsBySize, GLint size, GLenum ty
         .fetch = format->fetch,
         .fetchAlt = format->fetchAlt,
     };
-    const uint32_t field = kArrayFields[format->index];
-    arrays.descriptor = (arrays.descriptor & ~field) | descriptorField(*format, hasSize) << std::countr_zero(field);
+    const uint32_t field = kArrayFields[index];
+    arrays.descriptor = (arrays.descriptor & ~field) | descriptorField(index, keptSize, type)
+                                                           << std::countr_zero(field);
     arrays.interleavedFormat = 0;
     markDirty(ctx, kDirtyVertexArrays);
 }
@@ -187,6 +105,8 @@ void setInterleavedPointers(const InterleavedFormat& format, GLsizei stride, con
     __glDispatchVertexPointer(format.coordinates, GL_FLOAT, stride, at(vertexOffset));
 }
 
+// ---- Locking
+
 void toggleLock(GlContext* ctx, GLint first, GLsizei count) {
     ctx->vertexArrays.flags ^= ARRAYS_LOCKED;
     ctx->vertexArrays.lockedFirst = first;
@@ -197,27 +117,27 @@ void toggleLock(GlContext* ctx, GLint first, GLsizei count) {
 }  // namespace
 
 void GLAPIENTRY glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
-    setPointer(kVertexFormats, size, type, stride, pointer);
+    setPointer(kVertexArray, size, type, stride, pointer);
 }
 
 void GLAPIENTRY glNormalPointer(GLenum type, GLsizei stride, const GLvoid* pointer) {
-    setPointer(kNormalFormats, 3, type, stride, pointer);
+    setPointer(kNormalArray, 3, type, stride, pointer);
 }
 
 void GLAPIENTRY glColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
-    setPointer(kColorFormats, size, type, stride, pointer);
+    setPointer(kColorArray, size, type, stride, pointer);
 }
 
 void GLAPIENTRY glIndexPointer(GLenum type, GLsizei stride, const GLvoid* pointer) {
-    setPointer(kIndexFormats, 1, type, stride, pointer);
+    setPointer(kIndexArray, 1, type, stride, pointer);
 }
 
 void GLAPIENTRY glTexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer) {
-    setPointer(kTexCoordFormats, size, type, stride, pointer);
+    setPointer(kTexCoordArray, size, type, stride, pointer);
 }
 
 void GLAPIENTRY glEdgeFlagPointer(GLsizei stride, const GLvoid* pointer) {
-    setPointer(kEdgeFlagFormats, 1, GL_UNSIGNED_BYTE, stride, pointer);
+    setPointer(kEdgeFlagArray, 1, GL_UNSIGNED_BYTE, stride, pointer);
 }
 
 void GLAPIENTRY glVertexPointerEXT(GLint size, GLenum type, GLsizei stride, GLsizei count, const GLvoid* pointer) {

@@ -1,4 +1,4 @@
-// The batched way of drawing arrays: its vertex buffer, its validation, and the routines that fill the slots.
+// The batched way of drawing arrays: its validation, and the routines that fill the slots of the vertex buffer.
 #pragma once
 
 #include "context.h"
@@ -15,9 +15,6 @@ void __glFreeVertexArrays(GlContext* ctx);
 
 void __glValidateVertexArrays(GlContext* ctx);
 void __glChooseArrayVertexProcs(GlContext* ctx);
-
-// Makes room for `count` vertices, the first of them as slot `first`. False, with nothing changed, when it cannot.
-bool __glSizeArrayVertexBuffer(GlContext* ctx, int first, int count);
 
 // Derives the cull-vertex bits of `flags`, and `cullFlags`, from the state.
 void setUpCullVertexTest(GlContext* ctx);

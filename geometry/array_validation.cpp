@@ -1,19 +1,18 @@
-// The vertex buffer, and the choice of what the batched way fetches and which routine does it.
-#include <algorithm>
+// The choice of what the batched way fetches, and of the routine that does it.
 #include <cstdlib>
+#include <initializer_list>
 
 #include "codegen/codegen.h"
+#include "core/memory.h"
 #include "geometry/array_processing.h"
 #include "geometry/capture.h"
 #include "geometry/run_renderers.h"
+#include "geometry/vertex_buffer.h"
 
 namespace sarne {
 namespace {
 
 constexpr int kChunkSize = 192;
-constexpr int kBufferGranule = 4096;
-constexpr int kBufferSlack = 190208;  // bytes added at each growth, so that a slightly larger range needs none
-constexpr int kMaxSlots = (INT32_MAX - kBufferGranule - kBufferSlack) / sizeof(GlVertex);
 
 uint8_t disableGeneratedVertexArrays;
 
@@ -89,33 +88,12 @@ void FASTCALL __glProcessArrayGenerated(GlContext* ctx, int slot, int element, i
     arrays.processVertex(ctx, slot, element, count);
 }
 
-bool growBuffer(GlContext* ctx, int neededBytes) {
-    GlVertexArrayState& arrays = ctx->vertexArrays;
-    const int granule = arrays.bufferGranule;
-    const int bytes = (neededBytes + granule - 1) / granule * granule + kBufferSlack;
-    const uintptr_t oldAddress = reinterpret_cast<uintptr_t>(arrays.buffer);
-    void* block =
-        arrays.buffer ? ctx->allocators.realloc(ctx, arrays.buffer, bytes) : ctx->allocators.alloc(ctx, bytes);
-    if (!block) return false;
-
-    arrays.buffer = static_cast<GlVertex*>(block);
-    arrays.bufferBytes = bytes;
-    std::for_each_n(arrays.buffer, bytes / sizeof(GlVertex), [](GlVertex& v) { v.color = &v.frontColor; });
-
-    // The vertex cache lives in the same block, and may hold primitives.
-    const auto follow = [&](GlVertex*& v) {
-        if (v) v = arrays.buffer + (reinterpret_cast<uintptr_t>(v) - oldAddress) / sizeof(GlVertex);
-    };
-    follow(ctx->vertexCache.write);
-    for (GlPrimBatch& batch : ctx->vertexCache.batches) follow(batch.first);
-    return true;
-}
-
 }  // namespace
 
 bool __glInitVertexArrays(GlContext* ctx) {
-    if (const char* disabled = std::getenv("__GL_DISABLE_OG_VARRAY"))
+    if (const char* disabled = std::getenv("__GL_DISABLE_OG_VARRAY")) {
         disableGeneratedVertexArrays = std::atoi(disabled);
+    }
 
     GlVertexArrayState& arrays = ctx->vertexArrays;
     for (GlVertexArray& array : arrays.array) array.fetch = __glNoOpArrayProc;
@@ -123,25 +101,16 @@ bool __glInitVertexArrays(GlContext* ctx) {
     for (ArrayIndex i : {kVertexArray, kColorArray, kTexCoordArray}) arrays.array[i].size = 4;
     installRunRenderers(ctx);
     arrays.chunkSize = kChunkSize;
-    arrays.bufferGranule = kBufferGranule;
+    arrays.bufferGranule = kVertexBufferGranule;
     return __glSizeArrayVertexBuffer(ctx, 0, kChunkSize + carriedCount(GL_TRIANGLE_STRIP));
 }
 
 void __glFreeVertexArrays(GlContext* ctx) {
     GlVertexArrayState& arrays = ctx->vertexArrays;
-    ctx->allocators.free(ctx, arrays.buffer);
-    arrays.buffer = arrays.base = nullptr;
+    freeAndClear(ctx, arrays.buffer);
+    arrays.base = nullptr;
     arrays.bufferBytes = 0;
     ctx->vertexCache = {};  // it pointed into the buffer
-}
-
-bool __glSizeArrayVertexBuffer(GlContext* ctx, int first, int count) {
-    GlVertexArrayState& arrays = ctx->vertexArrays;
-    if (count > kMaxSlots || first > kMaxSlots - count) return false;
-    const int neededBytes = count * sizeof(GlVertex);
-    if (neededBytes > arrays.bufferBytes && !growBuffer(ctx, neededBytes)) return false;
-    arrays.base = reinterpret_cast<GlVertex*>(reinterpret_cast<uintptr_t>(arrays.buffer) - first * sizeof(GlVertex));
-    return true;
 }
 
 // The extension goes by the cull face whether or not GL_CULL_FACE is enabled.

@@ -34,7 +34,4 @@ void __glTakeQuadStripVertexEven(GlContext* ctx, GlVertex* v);
 void __glTakePolygonVertex(GlContext* ctx, GlVertex* v);
 void __glClosePolygon(GlContext* ctx);
 
-// Fills stipplePacked from the polygon stipple, the leftmost pixel of a row in its word's top bit.
-void __glPackPolygonStipple(GlContext* ctx);
-
 }  // namespace sarne

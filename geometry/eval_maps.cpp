@@ -2,9 +2,9 @@
 #include "geometry/eval_maps.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "core/command.h"
+#include "core/memory.h"
 #include "fpu.h"
 
 namespace sarne {
@@ -19,12 +19,12 @@ constexpr MapKind kMapKinds[kMapCount] = {
     {4, {1, 1, 1, 1}},  // colour
     {1, {1}},           // index
     {3, {0, 0, 1}},     // normal
-    {1, {0}},           // texture coordinates
-    {2, {0, 0}},        //
-    {3, {0, 0, 0}},     //
-    {4, {0, 0, 0, 1}},  //
-    {3, {0, 0, 0}},     // vertex
-    {4, {0, 0, 0, 1}},  //
+    {1, {0}},           // s
+    {2, {0, 0}},        // s, t
+    {3, {0, 0, 0}},     // s, t, r
+    {4, {0, 0, 0, 1}},  // s, t, r, q
+    {3, {0, 0, 0}},     // x, y, z
+    {4, {0, 0, 0, 1}},  // x, y, z, w
 };
 
 float* newDefaultPoint(GlContext* ctx, const MapKind& kind) {
@@ -47,10 +47,6 @@ void packPoints(int32_t components, int32_t uorder, int32_t vorder, size_t ustri
     }
 }
 
-bool isValidAxis(const GlContext* ctx, int32_t components, int32_t order, float from, float to, int32_t stride) {
-    return order >= 1 && order <= ctx->limits.maxEvalOrder && from != to && stride >= components;
-}
-
 // A failure keeps the old points.
 bool resizePoints(GlContext* ctx, float*& points, int32_t count) {
     void* resized = ctx->allocators.realloc(ctx, points, count * sizeof(float));
@@ -68,7 +64,7 @@ GlMap1* __glSetUpMap1(GlContext* ctx, GLenum target, int32_t order, float u1, fl
     if (!inRange(target, GL_MAP1_COLOR_4, GL_MAP1_VERTEX_4)) return refuse(GL_INVALID_ENUM);
     const uint32_t index = target - GL_MAP1_COLOR_4;
     GlMap1& map = ctx->evaluators.map1[index];
-    if (!isValidAxis(ctx, map.components, order, u1, u2, stride)) return refuse(GL_INVALID_VALUE);
+    if (!isValidMapAxis(ctx, map.components, order, u1, u2, stride)) return refuse(GL_INVALID_VALUE);
     if (!resizePoints(ctx, ctx->evaluators.points1[index], __glCountMap1Points(map.components, order))) {
         return refuse(GL_OUT_OF_MEMORY);
     }
@@ -81,8 +77,8 @@ GlMap2* __glSetUpMap2(GlContext* ctx, GLenum target, int32_t uorder, int32_t vor
     if (!inRange(target, GL_MAP2_COLOR_4, GL_MAP2_VERTEX_4)) return refuse(GL_INVALID_ENUM);
     const uint32_t index = target - GL_MAP2_COLOR_4;
     GlMap2& map = ctx->evaluators.map2[index];
-    if (!isValidAxis(ctx, map.components, uorder, u1, u2, ustride) ||
-        !isValidAxis(ctx, map.components, vorder, v1, v2, vstride)) {
+    if (!isValidMapAxis(ctx, map.components, uorder, u1, u2, ustride) ||
+        !isValidMapAxis(ctx, map.components, vorder, v1, v2, vstride)) {
         return refuse(GL_INVALID_VALUE);
     }
     if (!resizePoints(ctx, ctx->evaluators.points2[index], __glCountMap2Points(map.components, uorder, vorder))) {
@@ -134,8 +130,8 @@ bool __glInitEvaluators(GlContext* ctx) {
 }
 
 void __glFreeEvaluators(GlContext* ctx) {
-    for (float*& points : ctx->evaluators.points1) ctx->allocators.free(ctx, std::exchange(points, nullptr));
-    for (float*& points : ctx->evaluators.points2) ctx->allocators.free(ctx, std::exchange(points, nullptr));
+    for (float*& points : ctx->evaluators.points1) freeAndClear(ctx, points);
+    for (float*& points : ctx->evaluators.points2) freeAndClear(ctx, points);
 }
 
 int32_t __glGetMapDimension(GLenum target) {

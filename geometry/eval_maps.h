@@ -1,7 +1,7 @@
 // The evaluator maps' life cycle, and the packing of control points, which display lists share.
 #pragma once
 
-#include "evaluator_state.h"
+#include "context.h"
 
 namespace sarne {
 
@@ -11,6 +11,12 @@ void __glFreeEvaluators(GlContext* ctx);
 
 // The components of a control point of a one- or two-dimensional map target; -1 for any other value.
 int32_t __glGetMapDimension(GLenum target);
+
+// Whether glMap takes these arguments for one of its parameters.
+template <class T>
+bool isValidMapAxis(const GlContext* ctx, int32_t components, int32_t order, T from, T to, int32_t stride) {
+    return order >= 1 && order <= ctx->limits.maxEvalOrder && from != to && stride >= components;
+}
 
 // Floats in the packed control points.
 constexpr int32_t __glCountMap1Points(int32_t components, int32_t order) { return components * order; }

@@ -1,5 +1,4 @@
-// glFlush, glFinish and glClear: the commands that order or end rendering. Each first draws what the vertex cache
-// holds.
+// glFlush, glFinish and glClear: the commands that order or end rendering, after what the vertex cache holds.
 #include "core/command.h"
 
 namespace sarne {

@@ -16,7 +16,6 @@
 namespace sarne {
 namespace {
 
-constexpr float kNoSpotCutoff = 180.0f;
 constexpr uint32_t kSceneColorParts = kMaterialAmbient | kMaterialEmission;
 
 GlColor modulate(const GlColor& a, const GlColor& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, 0}; }

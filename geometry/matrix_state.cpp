@@ -63,6 +63,22 @@ void textureMatrixChanged(GlContext* ctx) {
     invalidateResidentVertices(ctx);
 }
 
+GlMatrix* currentMatrix(const GlContext* ctx) {
+    switch (ctx->state.transform.matrixMode) {
+    case GL_MODELVIEW: return &ctx->matrixStacks.modelviewTop->matrix;
+    case GL_PROJECTION: return &ctx->matrixStacks.projectionTop->matrix;
+    default: return &ctx->matrixStacks.textureTop->matrix;
+    }
+}
+
+void currentMatrixChanged(GlContext* ctx) {
+    switch (ctx->state.transform.matrixMode) {
+    case GL_MODELVIEW: return modelviewChanged(ctx);
+    case GL_PROJECTION: return projectionChanged(ctx);
+    default: return textureMatrixChanged(ctx);
+    }
+}
+
 // The identity is its own inverse.
 void resetModelview(GlContext* ctx) {
     GlMatrixStackEntry* top = ctx->matrixStacks.modelviewTop;
@@ -136,12 +152,11 @@ bool __glSetUpTransformState(GlContext* ctx) {
 }
 
 void freeTransformState(GlContext* ctx) {
-    ctx->allocators.free(ctx, ctx->matrixStacks.modelviewBase);
-    ctx->allocators.free(ctx, ctx->matrixStacks.projectionBase);
-    ctx->allocators.free(ctx, ctx->matrixStacks.textureBase);
-    ctx->allocators.free(ctx, ctx->clip.scratch);
+    freeAndClear(ctx, ctx->matrixStacks.modelviewBase);
+    freeAndClear(ctx, ctx->matrixStacks.projectionBase);
+    freeAndClear(ctx, ctx->matrixStacks.textureBase);
+    freeAndClear(ctx, ctx->clip.scratch);
     ctx->matrixStacks = {};
-    ctx->clip.scratch = ctx->clip.nextFree = nullptr;
 }
 
 void __glPushModelviewMatrix(GlContext* ctx) {
@@ -191,29 +206,19 @@ void __glLoadTextureIdentity(GlContext* ctx) {
 }
 
 void __glLoadCurrentMatrix(GlContext* ctx, const GlMatrix* matrix) {
-    const GlMatrixStacks& stacks = ctx->matrixStacks;
-    switch (ctx->state.transform.matrixMode) {
-    case GL_MODELVIEW:
-        ctx->procs.copyMatrix(&stacks.modelviewTop->matrix, matrix);
-        modelviewChanged(ctx);
-        return rebuildComposite(ctx);
-    case GL_PROJECTION: ctx->procs.copyMatrix(&stacks.projectionTop->matrix, matrix); return projectionChanged(ctx);
-    default: ctx->procs.copyMatrix(&stacks.textureTop->matrix, matrix); return textureMatrixChanged(ctx);
-    }
+    ctx->procs.copyMatrix(currentMatrix(ctx), matrix);
+    currentMatrixChanged(ctx);
+    if (ctx->state.transform.matrixMode == GL_MODELVIEW) rebuildComposite(ctx);
 }
 
 void __glModifyCurrentMatrix(GlContext* ctx, GlMatrixOperation operation, const void* operand) {
-    const GlMatrixStacks& stacks = ctx->matrixStacks;
-    switch (ctx->state.transform.matrixMode) {
-    case GL_MODELVIEW:
-        // P (M X) = (P M) X, so the composite takes the same cheap operation.
-        operation(ctx, &stacks.modelviewTop->matrix, operand);
-        operation(ctx, &stacks.modelviewTop->composite, operand);
-        modelviewChanged(ctx);
-        return updateComposite(ctx);
-    case GL_PROJECTION: operation(ctx, &stacks.projectionTop->matrix, operand); return projectionChanged(ctx);
-    default: operation(ctx, &stacks.textureTop->matrix, operand); return textureMatrixChanged(ctx);
-    }
+    operation(ctx, currentMatrix(ctx), operand);
+    currentMatrixChanged(ctx);
+    if (ctx->state.transform.matrixMode != GL_MODELVIEW) return;
+
+    // P (M X) = (P M) X, so the composite takes the same cheap operation.
+    operation(ctx, &ctx->matrixStacks.modelviewTop->composite, operand);
+    updateComposite(ctx);
 }
 
 void __glUpdateCompositeMatrix(GlContext* ctx, GlMatrix* composite) {

@@ -2,8 +2,7 @@
 //
 //   consecutive  the vertex cache's slots; the whole run goes to the chip when nothing needs clipping
 //   resident     a locked range that is processed already, reached through the indices
-//   chunked      any other indexed run, processed 192 elements at a time so that the slots stay in the processor's
-//   cache
+//   chunked      any other indexed run, processed 192 elements at a time so that its slots stay in the data cache
 #include "geometry/run_renderers.h"
 
 #include <algorithm>

@@ -44,7 +44,6 @@ struct GlLightSource {
     float spotExponent;  // that spotTable was fetched for
     GlCoord eyePosition;
     GlVector3 eyeSpotDirection;  // unit length
-    float reserved[2];
     float cosCutoff;
     float invConstantAttenuation;
     bool isSpot;
@@ -63,8 +62,7 @@ struct GlLightSource {
 
 struct GlMaterialTerms {
     GlColor sceneColor;  // emission + model ambient x material ambient
-    float reserved[12];
-    float shininess;  // that specularTable was fetched for
+    float shininess;     // that specularTable was fetched for
     const float* specularTableValues;
     float specularThreshold, specularScale;
     GlShininessTable* specularTable;
@@ -75,8 +73,7 @@ struct GlMaterialTerms {
 struct GlLighting {
     GlLightSource* sources;  // limits.maxLights of them
     GlMaterialTerms frontTerms, backTerms;
-    GlLightSource* list;  // the first enabled light
-    uint32_t reserved[2];
+    GlLightSource* list;              // the first enabled light
     GlMaterial* colorMaterialTarget;  // null when the current colour drives both faces
     GlMaterialTerms* colorMaterialTerms;
     GlShininessCache* shininessCache;

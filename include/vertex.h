@@ -60,7 +60,7 @@ struct GlVertex {
     uint32_t flags;
     GlColor* color;  // what rasterisation uses; at rest it points at this vertex's frontColor
     float fog;
-    uint32_t reserved;
+    uint32_t padding;  // starts each of the four-float groups below on a multiple of 16 bytes
     GlVector3 window;  // x and y carry kWindowBias, z is in depth-buffer units
     float invW;
     GlCoord eye;

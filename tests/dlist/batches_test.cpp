@@ -1,5 +1,5 @@
 // Packed batches and merged materials against the commands that they were made from.
-#include "tests/dlist/batch_cases.h"
+#include "tests/dlist/list_helpers.h"
 
 namespace sarne::test {
 namespace {
@@ -88,9 +88,7 @@ TEST_P(BatchPictures, MatchImmediateModeBehindAWaitingPrimitive) {
     const auto withColors = [] { issuePrimitive(GL_TRIANGLE_STRIP, 110, 3, kWithColor | kWithNormal); };
 
     for (const std::function<void()>& commands : {std::function<void()>(withMaterial), {withColors}}) {
-        glNewList(1, GL_COMPILE);
-        commands();
-        glEndList();
+        compile(1, commands);
         const Image listed = pictureWith([] { glCallList(1); });
         EXPECT_TRUE(picturesMatch(listed, pictureWith(commands)));
         EXPECT_NE(listed.pixels, pictureWith([] {}).pixels);
@@ -99,14 +97,34 @@ TEST_P(BatchPictures, MatchImmediateModeBehindAWaitingPrimitive) {
     EXPECT_EQ(host::engine().counts().triangles > 0, GetParam() == Road::Chip);
 }
 
+// Feedback has every vertex take every attribute. When drawing, it takes just the current ones that the state needs.
+TEST_P(BatchPictures, BareVerticesTakeTheCurrentAttributes) {
+    const GlWindow window(GetParam(), {.width = 16, .height = 16});
+    const GLubyte texels[] = {255, 255, 0, 0, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DITHER);
+    compile(1, [] { issuePrimitive(GL_QUADS, 4, 2, 0); });
+    const auto centreOfList = [&] { return glCallList(1), window.read().at(8, 8); };
+
+    glColor3f(1, 0.5f, 1);
+    glTexCoord1f(0.75f);
+    EXPECT_LE(colorDistance(centreOfList(), {0, 128, 255}), 9);
+    enableLighting();
+    glNormal3f(0, 0, 0.5f);
+    glTexCoord1f(0.25f);
+    EXPECT_LE(colorDistance(centreOfList(), {112, 112, 0}), 9);  // 0.2 x 0.2 + 0.5 x 0.8
+}
+
 INSTANTIATE_TEST_SUITE_P(Lists, BatchPictures, testing::Values(Road::Chip, Road::Mmx),
                          [](const auto& info) { return roadName(info.param); });
 
 TEST(BatchWithoutBegin, OutsideAPrimitiveOnlyTheAttributesCount) {
     const GlWindow window;
-    glNewList(1, GL_COMPILE);
-    for (int i = 0; i < 200; ++i) issueVertex(i, 200, 3, kWithTexCoord);
-    glEndList();
+    compile(1, [] {
+        for (int i = 0; i < 200; ++i) issueVertex(i, 200, 3, kWithTexCoord);
+    });
     glCallList(1);
     glFinish();
     GLfloat texCoord[4];

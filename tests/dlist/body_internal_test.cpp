@@ -4,9 +4,10 @@
 #include "core/names.h"
 #include "dlist/arena.h"
 #include "dlist/executors.h"
+#include "dlist/lists.h"
 #include "dlist/materials.h"
 #include "dlist/tables.h"
-#include "tests/dlist/batch_cases.h"
+#include "tests/dlist/list_helpers.h"
 #include "tests/support/test_device.h"
 
 namespace sarne::test {
@@ -25,9 +26,7 @@ class ListBody : public testing::Test {
 protected:
     template <class Commands>
     const uint32_t* compile(Commands commands) {
-        glNewList(1, GL_COMPILE);
-        commands();
-        glEndList();
+        test::compile(1, commands);
         void* list = __glLockName(ctx, ctx->lists.names, 1);
         __glUnlockName(ctx, ctx->lists.names, list);
         return argsAs<uint32_t>(static_cast<GlListObject*>(list)->body);
@@ -99,6 +98,13 @@ TEST_F(ListBody, OnlyRunsOfMoreThan24VerticesCarryABox) {
     const uint32_t* body = run(25);
     EXPECT_EQ(std::vector(body + 2, body + 6), (std::vector{word(1.f), word(25.f), word(-2.f), word(7.f)}));
     EXPECT_EQ(body[6 + 25 * 2], word(__glListBodyEnd));
+
+    for (const int coordinates : {3, 4}) {
+        body = compile([&] {
+            for (int i = 0; i < 25; ++i) issueVertex(i, 25, coordinates, 0);
+        });
+        EXPECT_EQ(body[2 + (2 + 25) * coordinates], word(__glListBodyEnd));
+    }
 }
 
 TEST_F(ListBody, DoublesArePaddedOntoEightByteBoundaries) {
@@ -168,6 +174,19 @@ TEST_F(ListBody, TheArenaPadsRequestsAndKeepsOneBlock) {
     EXPECT_EQ(host::heapUsage().blocks, blocks);
     EXPECT_EQ(__glAllocFromListArena(arena, 1), arena->firstBlock->data);
     __glDestroyListArena(arena);
+}
+
+TEST_F(ListBody, ABackEndsHooksSeeListMemoryAndRecords) {
+    static std::string events;
+    GlListState& lists = ctx->lists;
+    lists.memoryFreeHook = [](GlContext*, GlListMemory*) { events += "free "; };
+    lists.memoryCreateHook = [](GlContext*, GlListMemory*) { events += "create "; };
+    lists.onNewList = [](GlContext*) { events += "new "; };
+    lists.onRecord = [](GlContext*, GlListRecord* record) { events += std::to_string(record->opcode); };
+    __glReleaseListState(ctx);
+    ASSERT_TRUE(__glInitListState(ctx));
+    compile([] { glEnd(); });
+    EXPECT_EQ(events, "free create new 22");
 }
 
 TEST(IndexBatches, MatchImmediateMode) {

@@ -1,17 +1,10 @@
 // Making, calling, sharing and deleting lists, and what they do with errors and with too little memory.
 #include <numeric>
 
-#include "tests/support/gl_window.h"
+#include "tests/dlist/list_helpers.h"
 
 namespace sarne::test {
 namespace {
-
-template <class Commands>
-void compile(GLuint list, Commands commands, GLenum mode = GL_COMPILE) {
-    glNewList(list, mode);
-    commands();
-    glEndList();
-}
 
 // The values of the pass-through tokens that `commands` issue.
 template <class Commands>
@@ -102,6 +95,53 @@ TEST_F(Lists, WhatCannotBeRecordedIsRefusedAtOnce) {
         glCallList(1);
         EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
     }
+}
+
+TEST_F(Lists, AColorTableInsideAnExecutedPrimitiveIsNotRecorded) {
+    const auto misplacedTable = [] { glColorTableEXT(GL_TEXTURE_2D, GL_RGB, 1, GL_RGB, GL_BYTE, "abc"); };
+    compile(
+        1, [&] { glBegin(GL_POINTS), misplacedTable(), glEnd(); }, GL_COMPILE_AND_EXECUTE);
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+    glCallList(1);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+TEST_F(Lists, AnImageCommandRefusedInsideAPrimitiveLeavesItsVertices) {
+    static constexpr GLubyte kData[128] = {};
+    void (*const commands[])() = {
+        [] { glBitmap(1, 1, 0, 0, 0, 0, kData); },
+        [] { glPolygonStipple(kData); },
+        [] { glDrawPixels(1, 1, GL_RGB, GL_BYTE, kData); },
+        [] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_BYTE, kData); },
+        [] { glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGB, GL_BYTE, kData); },
+        [] { glColorTableEXT(GL_TEXTURE_2D, GL_RGB, 1, GL_RGB, GL_BYTE, kData); },
+    };
+    for (int drawn = 0; const auto command : commands) {
+        compile(1, command);
+        glBegin(GL_TRIANGLES);
+        glVertex2i(0, 0), glVertex2i(1, 0), glCallList(1), glVertex2i(0, 1);
+        glEnd();
+        glFinish();
+        EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+        ASSERT_EQ(host::engine().counts().triangles, ++drawn);
+    }
+}
+
+TEST_F(Lists, AReplayedPaletteTakesEffectAndANullSubImageStoresNothing) {
+    const GLubyte index[] = {1}, red[] = {0, 0, 0, 255, 0, 0}, green[] = {0, 0, 0, 0, 255, 0}, blue[] = {0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_COLOR_INDEX8_EXT, 1, 1, 0, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, index);
+    glColorTableEXT(GL_TEXTURE_2D, GL_RGB, 2, GL_RGB, GL_UNSIGNED_BYTE, red);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DITHER);
+    compile(1, [] { glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, nullptr); });
+    compile(2, [&] { glColorTableEXT(GL_TEXTURE_2D, GL_RGB, 2, GL_RGB, GL_UNSIGNED_BYTE, green); });
+    compile(3, [&] { glColorSubTableEXT(GL_TEXTURE_2D, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, blue); });
+    for (GLuint list = 0; const Rgba expected : {Rgba{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}) {
+        glCallList(++list);
+        glRecti(-1, -1, 1, 1);
+        EXPECT_LE(colorDistance(window.read().at(4, 4), expected), 9) << list;
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
 TEST_F(Lists, ClientStateAndProxyImagesActAtOnceButProxyTablesAreRecorded) {

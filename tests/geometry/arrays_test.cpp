@@ -63,7 +63,7 @@ TEST_F(Arrays, ConvertEveryTypeAndSize) {
         for (const TypedArray& array : numbersOfEveryType(size)) {
             glVertexPointer(size, array.type, 0, array.bytes.data());
             for (const auto& v : secondElementBothWays()) {
-                EXPECT_TRUE(near(positionOf(v), positions[size - 2], kWindowTolerance)) << array.type;
+                EXPECT_TRUE(near(positionOf(v), positions[size - 2])) << array.type;
             }
         }
     }
@@ -177,7 +177,7 @@ TEST_F(Arrays, EveryAttributeSetDrawsAsImmediateModeDoes) {
 }
 
 TEST_F(Arrays, RefuseBadArguments) {
-    const std::pair<void (*)(), GLenum> kCalls[] = {
+    expectErrors({
         {[] { glVertexPointer(1, GL_UNSIGNED_BYTE, 0, nullptr); }, GL_INVALID_VALUE},
         {[] { glVertexPointer(3, GL_UNSIGNED_BYTE, 0, nullptr); }, GL_INVALID_ENUM},
         {[] { glVertexPointer(3, GL_FLOAT, -4, nullptr); }, GL_INVALID_VALUE},
@@ -199,13 +199,7 @@ TEST_F(Arrays, RefuseBadArguments) {
         {[] { glLockArraysEXT(0, 1), glLockArraysEXT(0, 1); }, GL_INVALID_OPERATION},
         {[] { glBegin(GL_POINTS), glDrawArrays(GL_POINTS, 0, 0), glEnd(); }, GL_INVALID_OPERATION},
         {[] { glVertexPointerEXT(5, GL_FLOAT, 0, 9, nullptr); }, GL_INVALID_VALUE},
-    };
-    int number = 0;
-    for (const auto& [call, error] : kCalls) {
-        call();
-        EXPECT_EQ(glGetError(), error) << "call " << number;
-        ++number;
-    }
+    });
     EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_SIZE), 4);
     EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_COUNT_EXT), 9);
 }
@@ -249,6 +243,19 @@ TEST_F(Arrays, AnyLockedRangeDrawsTheRightElements) {
         EXPECT_EQ(numbersOf(drawn), (std::vector{2995, 2991, 2999, 0, 2990, 2995})) << first << ", " << count;
         glUnlockArraysEXT();
     }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// The pop brings the lock back, but not its range.
+TEST_F(Arrays, ARestoredLockWithoutARangeDrawsInChunks) {
+    const std::vector<Vertex> vertices = circle(3000);
+    pointArraysAt(vertices.data());
+    glLockArraysEXT(2990, 10);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glUnlockArraysEXT();
+    glPopClientAttrib();
+    EXPECT_EQ(numbersOf(points({2995, 0})), (std::vector{2995, 0}));
+    glUnlockArraysEXT();
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 

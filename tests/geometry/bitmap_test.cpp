@@ -1,9 +1,8 @@
-// Rectangles, and bitmaps through the renderer that serves every state.
+// Bitmaps, through the renderer that serves every state.
 #include <climits>
 #include <cmath>
 #include <set>
 
-#include "tests/support/feedback.h"
 #include "tests/support/gl_window.h"
 
 namespace sarne::test {
@@ -26,31 +25,6 @@ std::pair<long, long> rasterPosition() {
     float position[4];
     glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
     return {std::lround(position[0]), std::lround(position[1])};
-}
-
-TEST(Rectangles, EveryFormIssuesTheSameQuad) {
-    GlWindow window;
-    window.usePixelCoordinates();
-    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
-    glTranslatef(10, 10, 0);
-    const GLdouble d[] = {-2, 3, 10, 5};
-    const GLfloat f[] = {-2, 3, 10, 5};
-    const GLint i[] = {-2, 3, 10, 5};
-    const GLshort s[] = {-2, 3, 10, 5};
-    const std::function<void()> forms[] = {
-        [] { glRectd(-2, 3, 10, 5); }, [] { glRectf(-2, 3, 10, 5); }, [] { glRecti(-2, 3, 10, 5); },
-        [] { glRects(-2, 3, 10, 5); }, [&] { glRectdv(d, d + 2); },   [&] { glRectfv(f, f + 2); },
-        [&] { glRectiv(i, i + 2); },   [&] { glRectsv(s, s + 2); },
-    };
-    glEnable(GL_CULL_FACE);
-    for (const auto& form : forms) {
-        Pixels corners;
-        for (const FeedbackVertex& v : feedbackVerticesOf(form)) corners.emplace(std::lround(v.x), std::lround(v.y));
-        EXPECT_EQ(corners, (Pixels{{8, 13}, {20, 13}, {20, 15}, {8, 15}}));
-    }
-    EXPECT_TRUE(feedbackOf([] { glRecti(10, 3, -2, 5); }).empty()) << "swapped corners face the other way";
-    EXPECT_TRUE(feedbackOf([] { glBegin(GL_QUADS), glRecti(0, 0, 5, 5), glEnd(); }).empty());
-    EXPECT_EQ(glGetError(), GL_INVALID_OPERATION);
 }
 
 // The stencil test passes everything, and keeps the chip's shortcuts away.

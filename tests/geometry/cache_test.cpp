@@ -4,8 +4,6 @@
 namespace sarne::test {
 namespace {
 
-constexpr Rgba kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255}, kBlack = {0, 0, 0, 255};
-
 // Covers the pixel (x + 2, 2).
 void triangleVertices(int x) {
     glVertex2i(x, 0);
@@ -153,9 +151,9 @@ TEST_F(Cache, MixesVertexSizesInOnePrimitive) {
         glEnd();
     });
     ASSERT_EQ(vertices.size(), 3u);
-    EXPECT_TRUE(near(positionOf(vertices[0]), {10, 10, 0.5f, 1}, kWindowTolerance));
-    EXPECT_TRUE(near(positionOf(vertices[1]), {20, 10, 0.25f, 2}, kWindowTolerance));
-    EXPECT_TRUE(near(positionOf(vertices[2]), {10, 30, 0.75f, 1}, kWindowTolerance));
+    EXPECT_TRUE(near(positionOf(vertices[0]), {10, 10, 0.5f, 1}));
+    EXPECT_TRUE(near(positionOf(vertices[1]), {20, 10, 0.25f, 2}));
+    EXPECT_TRUE(near(positionOf(vertices[2]), {10, 30, 0.75f, 1}));
 }
 
 TEST_F(Cache, ChecksBeginAndEnd) {

@@ -191,6 +191,16 @@ TEST_P(CullVertex, DropsWhatFacesAwayAtEveryVertex) {
     EXPECT_EQ(cornersOf(seen), (std::set<Corner>{{46, 5}}));
 }
 
+TEST_P(CullVertex, TakesItsViewerFromEitherSpace) {
+    const std::vector<Vertex> points = {{.position = {5, -5, 0}, .normal = {1, 0, 0}},
+                                        {.position = {9, -5, 0}, .normal = {0, -1, 0}}};
+    glRotatef(90, 0, 0, 1);
+    glCullParameterfvEXT(GL_CULL_VERTEX_OBJECT_POSITION_EXT, Vec4{1, 0.5f, 0, 0}.data());
+    EXPECT_EQ(cornersOf(clip(GL_POINTS, points)), (std::set<Corner>{{5, 5}}));
+    glCullParameterfvEXT(GL_CULL_VERTEX_EYE_POSITION_EXT, Vec4{1, -0.5f, 0, 0}.data());
+    EXPECT_EQ(cornersOf(clip(GL_POINTS, points)), (std::set<Corner>{{5, 9}}));
+}
+
 // Vertex 192 starts the arrays' second chunk, and vertex 0 stays in its slot through all of them.
 TEST_P(CullVertex, FinishesCulledVerticesOfPrimitivesThatShow) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
@@ -202,7 +212,7 @@ TEST_P(CullVertex, FinishesCulledVerticesOfPrimitivesThatShow) {
         EXPECT_EQ(drawn.size(), 2 * segments) << mode;
         for (const FeedbackVertex& v : drawn) {
             const Vertex& given = vertices.at(numberOf(v));
-            EXPECT_TRUE(near(positionOf(v), {given.position[0], given.position[1], 0.5f, 1}, kWindowTolerance)) << mode;
+            EXPECT_TRUE(near(positionOf(v), {given.position[0], given.position[1], 0.5f, 1})) << mode;
             EXPECT_TRUE(near(v.color, given.color, 1e-4f)) << mode;
         }
     }

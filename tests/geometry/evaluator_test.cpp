@@ -3,15 +3,12 @@
 #include <cmath>
 #include <map>
 
-#include "tests/support/feedback.h"
-#include "tests/support/gl_window.h"
+#include "tests/geometry/stage.h"
 
 namespace sarne::test {
 namespace {
 
-using Quad = std::array<float, 4>;
 using GridPoint = std::pair<int, int>;
-constexpr float kClose = 1.0f / 512;
 
 double bernstein(int order, int i, double t) {
     double binomial = 1;
@@ -19,12 +16,8 @@ double bernstein(int order, int i, double t) {
     return binomial * std::pow(t, i) * std::pow(1 - t, order - 1 - i);
 }
 
-void expectClose(const Quad& actual, const Quad& expected, float tolerance = kClose) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
-}
-
-Quad getQuad(GLenum name) {
-    Quad values{};
+Vec4 getVec4(GLenum name) {
+    Vec4 values{};
     glGetFloatv(name, values.data());
     return values;
 }
@@ -35,8 +28,6 @@ FeedbackVertex evaluated(const std::function<void()>& evaluate) {
 
 class Evaluators : public testing::Test {
 protected:
-    Evaluators() { window.usePixelCoordinates(); }
-
     // x = 10 + 80 u, y = 10 + 80 v
     void mapSquare() {
         const float corners[] = {10, 10, 0, 10, 90, 0, 90, 10, 0, 90, 90, 0};
@@ -61,7 +52,7 @@ protected:
         }
     }
 
-    GlWindow window{WindowConfig{.width = 100, .height = 100}};
+    Stage stage;
 };
 
 TEST_F(Evaluators, ACubicWeighsItsPointsWithTheBasis) {
@@ -74,8 +65,8 @@ TEST_F(Evaluators, ACubicWeighsItsPointsWithTheBasis) {
 
     glEnable(GL_MAP1_VERTEX_3);
     const FeedbackVertex v = evaluated([] { glEvalCoord1d(3); });
-    expectClose(v.color, {0.125, 0.375, 0.375, 0.125});
-    expectClose({v.x, v.y, v.z, v.w}, {15, 30, 0.5, 1});
+    EXPECT_TRUE(near(v.color, {0.125, 0.375, 0.375, 0.125}));
+    EXPECT_TRUE(near({v.x, v.y, v.z, v.w}, {15, 30, 0.5, 1}));
 }
 
 TEST_F(Evaluators, SurfacesOfAnyOrderAndStrideMatchTheSum) {
@@ -89,7 +80,7 @@ TEST_F(Evaluators, SurfacesOfAnyOrderAndStrideMatchTheSum) {
         for (size_t i = 0; i < points.size(); ++i) points[i] = std::sin(i * 1.7);
         const std::vector<float> floats(points.begin(), points.end());
 
-        Quad expected{};
+        Vec4 expected{};
         for (int c = 0; c < 4; ++c) {
             for (int i = 0; i < uorder; ++i) {
                 for (int j = 0; j < vorder; ++j) {
@@ -99,9 +90,9 @@ TEST_F(Evaluators, SurfacesOfAnyOrderAndStrideMatchTheSum) {
             }
         }
         glMap2f(GL_MAP2_TEXTURE_COORD_4, -1, 1, ustride, uorder, 1, 0, vstride, vorder, floats.data());
-        expectClose(evaluated([] { glEvalCoord2f(0.3, 0.8); }).texCoord, expected, 1e-5);
+        EXPECT_TRUE(near(evaluated([] { glEvalCoord2f(0.3, 0.8); }).texCoord, expected, 1e-5));
         glMap2d(GL_MAP2_TEXTURE_COORD_4, -1, 1, ustride, uorder, 1, 0, vstride, vorder, points.data());
-        expectClose(evaluated([] { glEvalCoord2d(0.3, 0.8); }).texCoord, expected, 1e-5);
+        EXPECT_TRUE(near(evaluated([] { glEvalCoord2d(0.3, 0.8); }).texCoord, expected, 1e-5));
     }
 }
 
@@ -113,7 +104,7 @@ TEST_F(Evaluators, TheWidestMapWinsAndCurrentAttributesSurvive) {
     glMap1f(GL_MAP1_VERTEX_4, 0, 1, 4, 1, vertex);
     for (GLenum map : {GL_MAP1_VERTEX_3, GL_MAP1_VERTEX_4, GL_MAP1_COLOR_4, GL_MAP1_NORMAL}) glEnable(map);
 
-    Quad expected{0, 0, 0, 1};
+    Vec4 expected{0, 0, 0, 1};
     for (int components = 1; components <= 4; ++components) {
         glMap1f(GL_MAP1_TEXTURE_COORD_1 + components - 1, 0, 1, 4, 1, point);
         glEnable(GL_MAP1_TEXTURE_COORD_1 + components - 1);
@@ -121,16 +112,16 @@ TEST_F(Evaluators, TheWidestMapWinsAndCurrentAttributesSurvive) {
         const auto vertices =
             feedbackVerticesOf([] { glBegin(GL_POINTS), glEvalCoord1f(0), glVertex2f(1, 1), glEnd(); });
         ASSERT_EQ(vertices.size(), 2u);
-        EXPECT_NEAR(vertices[0].x, 20, kClose);
-        expectClose(vertices[0].texCoord, expected);
-        expectClose(vertices[0].color, {1, 1, 1, 1});
-        expectClose(vertices[1].texCoord, {5, 6, 7, 8});
-        expectClose(vertices[1].color, {0.1, 0.2, 0.3, 0.4});
+        EXPECT_NEAR(vertices[0].x, 20, kWindowTolerance);
+        EXPECT_TRUE(near(vertices[0].texCoord, expected));
+        EXPECT_TRUE(near(vertices[0].color, {1, 1, 1, 1}));
+        EXPECT_TRUE(near(vertices[1].texCoord, {5, 6, 7, 8}));
+        EXPECT_TRUE(near(vertices[1].color, {0.1, 0.2, 0.3, 0.4}));
     }
     glEvalMesh1(GL_LINE, 0, 1);
-    expectClose(getQuad(GL_CURRENT_COLOR), {0.1, 0.2, 0.3, 0.4});
-    expectClose(getQuad(GL_CURRENT_NORMAL), {1, 2, 3, 0});
-    expectClose(getQuad(GL_CURRENT_TEXTURE_COORDS), {5, 6, 7, 8});
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_COLOR), {0.1, 0.2, 0.3, 0.4}));
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_NORMAL), {1, 2, 3, 0}));
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_TEXTURE_COORDS), {5, 6, 7, 8}));
 }
 
 TEST_F(Evaluators, AutomaticNormalsFollowTheSurface) {
@@ -140,21 +131,21 @@ TEST_F(Evaluators, AutomaticNormalsFollowTheSurface) {
     const float sideways[] = {1, 0, 0};
     glMap2f(GL_MAP2_NORMAL, 0, 1, 3, 1, 0, 1, 3, 1, sideways);
     glEnable(GL_MAP2_NORMAL);
-    expectClose(normalColor(), {1, 0.5, 0.5, 1});
+    EXPECT_TRUE(near(normalColor(), {1, 0.5, 0.5, 1}));
     glEnable(GL_AUTO_NORMAL);
-    expectClose(normalColor(), {0.5, 0.5, 1, 1});
+    EXPECT_TRUE(near(normalColor(), {0.5, 0.5, 1, 1}));
 
     // x = 10 + u, z = 2 u (1 - u) has the slope 1 at u = 1/4, and v runs towards -y.
     const float arch[] = {10, 11, 0, 10, 10, 0, 10.5, 11, 1, 10.5, 10, 1, 11, 11, 0, 11, 10, 0};
     glMap2f(GL_MAP2_VERTEX_3, 0, 1, 6, 3, 0, 1, 3, 2, arch);
     constexpr float kDiagonal = 0.35355;
-    expectClose(normalColor(), {0.5f + kDiagonal, 0.5, 0.5f - kDiagonal, 1});
+    EXPECT_TRUE(near(normalColor(), {0.5f + kDiagonal, 0.5, 0.5f - kDiagonal, 1}));
 
     // The plane z = x - 10, with a different weight at each corner.
     const float rational[] = {10, 10, 0, 1, 20, 22, 0, 2, 33, 30, 3, 3, 5.5, 5.5, 0.5, 0.5};
     glMap2f(GL_MAP2_VERTEX_4, 0, 1, 8, 2, 0, 1, 4, 2, rational);
     glEnable(GL_MAP2_VERTEX_4);
-    expectClose(normalColor(), {0.5f - kDiagonal, 0.5, 0.5f + kDiagonal, 1});
+    EXPECT_TRUE(near(normalColor(), {0.5f - kDiagonal, 0.5, 0.5f + kDiagonal, 1}));
 }
 
 TEST_F(Evaluators, RefusedCommandsKeepMapsAndGrids) {
@@ -167,33 +158,31 @@ TEST_F(Evaluators, RefusedCommandsKeepMapsAndGrids) {
 
     static const float zeros[31 * 3] = {};
     static const double doubles[6] = {};
-    const std::pair<GLenum, std::function<void()>> cases[] = {
-        {GL_INVALID_ENUM, [] { glMap1f(GL_MAP2_VERTEX_3, 0, 0, 3, 2, zeros); }},
-        {GL_INVALID_ENUM, [] { glMap2f(GL_MAP1_VERTEX_3, 0, 1, 3, 1, 0, 1, 3, 1, zeros); }},
-        {GL_INVALID_VALUE, [] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 31, zeros); }},
-        {GL_INVALID_VALUE, [] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 0, zeros); }},
-        {GL_INVALID_VALUE, [] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 2, 2, zeros); }},
-        {GL_INVALID_VALUE, [] { glMap1d(GL_MAP1_VERTEX_3, 1, 1 + 1e-12, 3, 2, doubles); }},
-        {GL_INVALID_VALUE, [] { glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 1, 1, 1, 3, 1, zeros); }},
-        {GL_INVALID_VALUE, [] { glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 1, 0, 1, 3, 31, zeros); }},
-        {GL_INVALID_VALUE, [] { glMap2f(GL_MAP2_VERTEX_3, 0, 1, -3, 1, 0, 1, 3, 1, zeros); }},
-        {GL_INVALID_VALUE, [] { glMapGrid1f(0, 0, 2); }},
-        {GL_INVALID_VALUE, [] { glMapGrid2d(8, 0, 1, -1, 0, 1); }},
-        {GL_INVALID_ENUM, [] { glEvalMesh1(GL_FILL, 0, 1); }},
-        {GL_INVALID_ENUM, [] { glEvalMesh2(GL_LINES, 0, 1, 0, 1); }},
-        {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, zeros), glEnd(); }},
-        {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), glEvalMesh2(GL_FILL, 0, 1, 0, 1), glEnd(); }},
-        {GL_OUT_OF_MEMORY, [] { host::failAllocation(), glMap1f(GL_MAP1_VERTEX_3, 0, 2, 3, 30, zeros); }},
-        {GL_OUT_OF_MEMORY, [] { host::failAllocation(), glMap2f(GL_MAP2_VERTEX_3, 0, 2, 3, 9, 0, 2, 3, 9, zeros); }},
+    const auto unchanged = [] {
+        const FeedbackVertex curve = evaluated([] { glEvalPoint1(1); });
+        const FeedbackVertex surface = evaluated([] { glEvalPoint2(1, 1); });
+        EXPECT_TRUE(near({curve.x, curve.y, surface.x, surface.y}, {20, 40, 50, 30}));
     };
-    for (int number = 0; const auto& [error, command] : cases) {
-        SCOPED_TRACE(number++);
-        command();
-        EXPECT_EQ(glGetError(), error);
-        const FeedbackVertex curve = evaluated([] { glEvalPoint1(1); }),
-                             surface = evaluated([] { glEvalPoint2(1, 1); });
-        expectClose({curve.x, curve.y, surface.x, surface.y}, {20, 40, 50, 30});
-    }
+    const std::initializer_list<BadCall> calls = {
+        {[] { glMap1f(GL_MAP2_VERTEX_3, 0, 0, 3, 2, zeros); }, GL_INVALID_ENUM},
+        {[] { glMap2f(GL_MAP1_VERTEX_3, 0, 1, 3, 1, 0, 1, 3, 1, zeros); }, GL_INVALID_ENUM},
+        {[] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 31, zeros); }, GL_INVALID_VALUE},
+        {[] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 0, zeros); }, GL_INVALID_VALUE},
+        {[] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 2, 2, zeros); }, GL_INVALID_VALUE},
+        {[] { glMap1d(GL_MAP1_VERTEX_3, 1, 1 + 1e-12, 3, 2, doubles); }, GL_INVALID_VALUE},
+        {[] { glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 1, 1, 1, 3, 1, zeros); }, GL_INVALID_VALUE},
+        {[] { glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 1, 0, 1, 3, 31, zeros); }, GL_INVALID_VALUE},
+        {[] { glMap2f(GL_MAP2_VERTEX_3, 0, 1, -3, 1, 0, 1, 3, 1, zeros); }, GL_INVALID_VALUE},
+        {[] { glMapGrid1f(0, 0, 2); }, GL_INVALID_VALUE},
+        {[] { glMapGrid2d(8, 0, 1, -1, 0, 1); }, GL_INVALID_VALUE},
+        {[] { glEvalMesh1(GL_FILL, 0, 1); }, GL_INVALID_ENUM},
+        {[] { glEvalMesh2(GL_LINES, 0, 1, 0, 1); }, GL_INVALID_ENUM},
+        {[] { glBegin(GL_POINTS), glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, zeros), glEnd(); }, GL_INVALID_OPERATION},
+        {[] { glBegin(GL_POINTS), glEvalMesh2(GL_FILL, 0, 1, 0, 1), glEnd(); }, GL_INVALID_OPERATION},
+        {[] { host::failAllocation(), glMap1f(GL_MAP1_VERTEX_3, 0, 2, 3, 30, zeros); }, GL_OUT_OF_MEMORY},
+        {[] { host::failAllocation(), glMap2f(GL_MAP2_VERTEX_3, 0, 2, 3, 9, 0, 2, 3, 9, zeros); }, GL_OUT_OF_MEMORY},
+    };
+    expectErrors(calls, unchanged);
 }
 
 TEST_F(Evaluators, TheLastGridPointIsExact) {
@@ -231,8 +220,8 @@ protected:
             for (const FeedbackVertex& vertex : record.vertices) {
                 const auto [i, j] =
                     points.emplace_back(std::lround(vertex.texCoord[0]), std::lround(vertex.texCoord[1]));
-                expectClose({vertex.x, vertex.y, vertex.color[0], vertex.color[1]},
-                            {10 + 80 * i / u, 10 + 80 * j / v, i / u, j / v});
+                EXPECT_TRUE(near({vertex.x, vertex.y, vertex.color[0], vertex.color[1]},
+                                 {10 + 80 * i / u, 10 + 80 * j / v, i / u, j / v}));
             }
         }
         return primitives;

@@ -1,20 +1,8 @@
 // Feedback mode: the layout of the records, overflow, and which colours and coordinates a primitive reports.
-#include "tests/support/feedback.h"
-
-#include "tests/support/gl_window.h"
+#include "tests/geometry/stage.h"
 
 namespace sarne::test {
 namespace {
-
-using Floats = std::vector<float>;
-using Quad = std::array<float, 4>;
-constexpr float kClose = 1.0f / 1024;
-
-template <class Values>
-void expectClose(const Values& actual, const Values& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kClose) << "value " << i;
-}
 
 std::vector<GLenum> tokensOf(const std::vector<FeedbackRecord>& records) {
     std::vector<GLenum> tokens;
@@ -33,15 +21,7 @@ void drawTriangle(GLboolean secondEdge = GL_TRUE) {
 
 class Feedback : public testing::Test {
 protected:
-    Feedback() { window.usePixelCoordinates(); }
-
-    void enableTexture() {
-        const GLubyte white[] = {255, 255, 255};
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, white);
-        glEnable(GL_TEXTURE_2D);
-    }
-
-    GlWindow window{WindowConfig{.width = 100, .height = 100}};
+    Stage stage;
 };
 
 TEST_F(Feedback, EachTypeHasItsLayout) {
@@ -61,7 +41,7 @@ TEST_F(Feedback, EachTypeHasItsLayout) {
         glRenderMode(GL_FEEDBACK);
         glBegin(GL_POINTS), glVertex4f(20, 40, 0, 2), glEnd();
         EXPECT_EQ(glRenderMode(GL_RENDER), static_cast<int>(expected.size()));
-        expectClose(values, expected);
+        EXPECT_TRUE(near(values, expected));
     }
 }
 
@@ -72,12 +52,12 @@ TEST_F(Feedback, OverflowCutsTheRecordAndIsForgottenOnReentry) {
     drawTriangle();
     glPassThrough(1);
     EXPECT_EQ(glRenderMode(GL_FEEDBACK), -1);
-    expectClose(values, {1795, 3, 10, 10, 0.5, -7});
+    EXPECT_TRUE(near(values, {1795, 3, 10, 10, 0.5, -7}));
 
     glPassThrough(5);
     EXPECT_EQ(glRenderMode(GL_RENDER), 2);
     glPassThrough(9);
-    expectClose(values, {1792, 5, 10, 10, 0.5, -7});
+    EXPECT_TRUE(near(values, {1792, 5, 10, 10, 0.5, -7}));
 }
 
 TEST_F(Feedback, RefusedBuffersLeaveTheOldOneInPlace) {
@@ -109,16 +89,16 @@ TEST_F(Feedback, AStripResetsOnceAndFlatLinesTakeTheirEndColor) {
     ASSERT_EQ(tokensOf(records),
               (std::vector<GLenum>{GL_LINE_RESET_TOKEN, GL_LINE_TOKEN, GL_LINE_RESET_TOKEN, GL_LINE_TOKEN}));
     for (int end : {0, 1}) {
-        EXPECT_NEAR(records[0].vertices[end].color[0], 0.5, kClose);
-        EXPECT_NEAR(records[1].vertices[end].color[0], 1, kClose);
+        EXPECT_NEAR(records[0].vertices[end].color[0], 0.5, kWindowTolerance);
+        EXPECT_NEAR(records[1].vertices[end].color[0], 1, kWindowTolerance);
     }
 }
 
 TEST_F(Feedback, TrianglesFollowShadingCullingAndPolygonMode) {
     const auto triangle = [] { drawTriangle(GL_FALSE); };
-    expectClose(feedbackVerticesOf(triangle).at(1).color, {0, 1, 0, 1});
+    EXPECT_TRUE(near(feedbackVerticesOf(triangle).at(1).color, {0, 1, 0, 1}));
     glShadeModel(GL_FLAT);
-    for (const FeedbackVertex& v : feedbackVerticesOf(triangle)) expectClose(v.color, {0, 0, 1, 1});
+    for (const FeedbackVertex& v : feedbackVerticesOf(triangle)) EXPECT_TRUE(near(v.color, {0, 0, 1, 1}));
 
     const auto columns = [&] {
         Floats xs;
@@ -127,11 +107,11 @@ TEST_F(Feedback, TrianglesFollowShadingCullingAndPolygonMode) {
     };
     glPolygonMode(GL_FRONT, GL_LINE);
     glPolygonMode(GL_BACK, GL_POINT);
-    expectClose(columns(), {10.1, 50.1, 50.6, 10.1});
+    EXPECT_TRUE(near(columns(), {10.1, 50.1, 50.6, 10.1}));
     glFrontFace(GL_CW);
-    expectClose(columns(), {10.1, 50.6});
+    EXPECT_TRUE(near(columns(), {10.1, 50.6}));
     glEnable(GL_CULL_FACE);
-    expectClose(columns(), {});
+    EXPECT_TRUE(near(columns(), {}));
 }
 
 TEST_F(Feedback, ABackFaceReportsTheBackMaterial) {
@@ -147,7 +127,8 @@ TEST_F(Feedback, ABackFaceReportsTheBackMaterial) {
             glFrontFace(front);
             const auto vertices = feedbackVerticesOf([] { drawTriangle(); });
             ASSERT_EQ(vertices.size(), 3u);
-            for (const auto& v : vertices) expectClose(v.color, front == GL_CCW ? Quad{1, 0, 0, 1} : Quad{0, 1, 0, 1});
+            for (const auto& v : vertices)
+                EXPECT_TRUE(near(v.color, front == GL_CCW ? Vec4{1, 0, 0, 1} : Vec4{0, 1, 0, 1}));
         }
     }
 }
@@ -157,7 +138,7 @@ TEST_F(Feedback, ClippedVerticesReportInterpolatedUndividedTexCoords) {
     glMatrixMode(GL_TEXTURE);
     glScalef(0.5, 0.25, 1);
     for (bool texturing : {false, true}) {
-        if (texturing) enableTexture();
+        if (texturing) enableWhiteTexture();
         for (GLenum mode : {GL_TRIANGLES, GL_LINE_LOOP}) {
             SCOPED_TRACE(testing::Message() << "texturing " << texturing << ", mode " << mode);
             const auto vertices = feedbackVerticesOf([&] {
@@ -170,16 +151,16 @@ TEST_F(Feedback, ClippedVerticesReportInterpolatedUndividedTexCoords) {
             });
             ASSERT_EQ(vertices.size(), 6u);
             for (const FeedbackVertex& v : vertices) {
-                EXPECT_GE(v.x, -kClose);
-                expectClose(Floats{v.texCoord[0] / v.w, v.texCoord[1] / v.w, v.texCoord[2], v.texCoord[3]},
-                            {v.x / 2, v.y / 4, 3, v.w});
+                EXPECT_GE(v.x, -kWindowTolerance);
+                EXPECT_TRUE(near({v.texCoord[0] / v.w, v.texCoord[1] / v.w, v.texCoord[2], v.texCoord[3]},
+                                 {v.x / 2, v.y / 4, 3, v.w}));
             }
         }
     }
 }
 
 TEST_F(Feedback, PixelCommandsReportTheRasterPosition) {
-    enableTexture();
+    enableWhiteTexture();
     glColor3f(0, 1, 0);
     glTexCoord2f(0.25, 0.5);
     glRasterPos4f(20, 40, 0, 2);
@@ -191,9 +172,9 @@ TEST_F(Feedback, PixelCommandsReportTheRasterPosition) {
     });
     ASSERT_EQ(tokensOf(records), (std::vector<GLenum>{GL_BITMAP_TOKEN, GL_DRAW_PIXEL_TOKEN, GL_COPY_PIXEL_TOKEN}));
     const FeedbackVertex &before = records[0].vertices[0], &after = records[2].vertices[0];
-    expectClose(Floats{before.x, before.y, after.x, after.y}, {10, 20, 15, 27});
-    expectClose(before.color, {0, 1, 0, 1});
-    expectClose(before.texCoord, {0.25, 0.5, 0, 1});
+    EXPECT_TRUE(near({before.x, before.y, after.x, after.y}, {10, 20, 15, 27}));
+    EXPECT_TRUE(near(before.color, {0, 1, 0, 1}));
+    EXPECT_TRUE(near(before.texCoord, {0.25, 0.5, 0, 1}));
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // glFlush, glFinish and glClear: their order against batched primitives, their errors, and which buffers they touch.
-#include "tests/support/gl_window.h"
+#include "tests/geometry/stage.h"
 
 namespace sarne::test {
 namespace {
-
-constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
 
 void coverViewport() {
     glBegin(GL_TRIANGLES);
@@ -56,17 +54,14 @@ TEST(FrameCommands, ClearTouchesNothingWhenRefusedOrNotRendering) {
     glClearColor(1, 1, 1, 1);
     GLuint hits[4];
     glSelectBuffer(4, hits);
-    const std::pair<GLenum, std::function<void()>> cases[] = {
-        {GL_INVALID_VALUE, [] { glClear(GL_COLOR_BUFFER_BIT | 0x8000); }},
-        {GL_INVALID_OPERATION, [] { glBegin(GL_POINTS), glClear(GL_COLOR_BUFFER_BIT), glEnd(); }},
-        {GL_NO_ERROR, [] { glRenderMode(GL_SELECT), glClear(GL_COLOR_BUFFER_BIT), glRenderMode(GL_RENDER); }},
-        {GL_NO_ERROR, [] { glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT); }},
+    const auto unchanged = [&] { EXPECT_EQ(pixelOf(window, GL_BACK), kBlack); };
+    const std::initializer_list<BadCall> calls = {
+        {[] { glClear(GL_COLOR_BUFFER_BIT | 0x8000); }, GL_INVALID_VALUE},
+        {[] { glBegin(GL_POINTS), glClear(GL_COLOR_BUFFER_BIT), glEnd(); }, GL_INVALID_OPERATION},
+        {[] { glRenderMode(GL_SELECT), glClear(GL_COLOR_BUFFER_BIT), glRenderMode(GL_RENDER); }, GL_NO_ERROR},
+        {[] { glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT); }, GL_NO_ERROR},
     };
-    for (const auto& [error, command] : cases) {
-        command();
-        EXPECT_EQ(glGetError(), error);
-        EXPECT_EQ(pixelOf(window, GL_BACK), kBlack);
-    }
+    expectErrors(calls, unchanged);
 }
 
 }  // namespace

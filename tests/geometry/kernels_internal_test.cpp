@@ -122,7 +122,7 @@ TEST_F(Kernels, CompositesStayRightWhenProjectionSerialsWrap) {
     glScalef(2, 2, 1);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {30, 40, 0.5f, 1}, kWindowTolerance));
+    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {30, 40, 0.5f, 1}));
 }
 
 TEST_F(Kernels, ClipCodesAndWindowCoordinates) {
@@ -150,7 +150,7 @@ TEST_F(Kernels, ClipCodesAndWindowCoordinates) {
             if (codes) continue;
             const Vec4 expected = {clip.x / clip.w * viewport.xScale + viewport.xCenter,
                                    clip.y / clip.w * viewport.yScale + viewport.yCenter, 0, 0};
-            EXPECT_TRUE(near({v.window.x, v.window.y, 0, 0}, expected, kWindowTolerance));
+            EXPECT_TRUE(near({v.window.x, v.window.y, 0, 0}, expected));
             EXPECT_FLOAT_EQ(v.window.z, clip.z / clip.w * viewport.zScale + viewport.zCenter);
             EXPECT_FLOAT_EQ(v.invW, 1 / clip.w);
         }

@@ -1,5 +1,6 @@
 // Every way of handing vertices over must form the primitives that OpenGL defines, however long the run is and
 // wherever it is cut into pieces.
+#include <set>
 
 #include "tests/geometry/stage.h"
 
@@ -142,6 +143,31 @@ TEST_P(Primitives, VerticesOutsideBeginAndEndAreDropped) {
 
 INSTANTIATE_TEST_SUITE_P(, Primitives, kEveryWay, wayName);
 
+TEST(Rectangles, EveryFormIssuesTheSameQuad) {
+    using Corners = std::set<std::pair<int, int>>;
+    Stage stage;
+    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    glTranslatef(10, 10, 0);
+    const GLdouble d[] = {-2, 3, 10, 5};
+    const GLfloat f[] = {-2, 3, 10, 5};
+    const GLint i[] = {-2, 3, 10, 5};
+    const GLshort s[] = {-2, 3, 10, 5};
+    const std::function<void()> forms[] = {
+        [] { glRectd(-2, 3, 10, 5); }, [] { glRectf(-2, 3, 10, 5); }, [] { glRecti(-2, 3, 10, 5); },
+        [] { glRects(-2, 3, 10, 5); }, [&] { glRectdv(d, d + 2); },   [&] { glRectfv(f, f + 2); },
+        [&] { glRectiv(i, i + 2); },   [&] { glRectsv(s, s + 2); },
+    };
+    glEnable(GL_CULL_FACE);
+    for (const auto& form : forms) {
+        Corners corners;
+        for (const FeedbackVertex& v : feedbackVerticesOf(form)) corners.emplace(std::lround(v.x), std::lround(v.y));
+        EXPECT_EQ(corners, (Corners{{8, 13}, {20, 13}, {20, 15}, {8, 15}}));
+    }
+    EXPECT_TRUE(feedbackOf([] { glRecti(10, 3, -2, 5); }).empty()) << "swapped corners face the other way";
+    EXPECT_TRUE(feedbackOf([] { glBegin(GL_QUADS), glRecti(0, 0, 5, 5), glEnd(); }).empty());
+    EXPECT_EQ(glGetError(), GL_INVALID_OPERATION);
+}
+
 // Feedback never reaches the generated routines or the chip's batch renderers, so these are compared as pictures: a
 // lit, turned and partly clipped zigzag, whose pieces start with vertices that were lit or clipped before.
 std::vector<Image> drawLongPrimitives(Way way) {
@@ -156,10 +182,9 @@ std::vector<Image> drawLongPrimitives(Way way) {
 
     std::vector<Vertex> zigzag;
     for (int i = 0; i < 240; ++i) {
-        const float radius = i == 71 || i == 191 ? 90
-                             : i % 2             ? 45
-                                                 : 20,
-                    c = std::cos(i / 40.0f), s = std::sin(i / 40.0f);
+        const bool outside = i == 71 || i == 191;
+        const float radius = outside ? 90 : 20 + 25 * (i % 2);
+        const float c = std::cos(i / 40.0f), s = std::sin(i / 40.0f);
         zigzag.push_back({.position = {radius * c, radius * s, 0}, .normal = {0.6f * s, 0.6f * c, 0.8f}});
     }
     std::vector<Image> pictures;

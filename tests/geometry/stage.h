@@ -23,13 +23,20 @@ struct Stage : GlWindow {
     }
 };
 
-inline testing::AssertionResult near(const Vec4& actual, const Vec4& expected, float tolerance) {
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(actual[i] - expected[i]) <= tolerance) continue;
-        return testing::AssertionFailure()
-               << testing::PrintToString(actual) << " is not " << testing::PrintToString(expected);
+constexpr Rgba kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+struct Floats : std::vector<float> {
+    using vector::vector;
+    Floats(const Vec4& values) : vector(values.begin(), values.end()) {}
+};
+
+inline testing::AssertionResult near(const Floats& actual, const Floats& expected, float tolerance = kWindowTolerance) {
+    if (std::ranges::equal(actual, expected, [=](float a, float b) { return std::abs(a - b) <= tolerance; })) {
+        return testing::AssertionSuccess();
     }
-    return testing::AssertionSuccess();
+    return testing::AssertionFailure() << testing::PrintToString(actual) << " is not "
+                                       << testing::PrintToString(expected);
 }
 
 inline Vec4 positionOf(const FeedbackVertex& v) { return {v.x, v.y, v.z, v.w}; }
@@ -53,9 +60,9 @@ inline std::string wayName(const testing::TestParamInfo<Way>& info) {
     return kNames[static_cast<int>(info.param)];
 }
 
-inline Stage stageFor(Way way) {
+inline Stage stageFor(Way way, const WindowConfig& config = {}) {
     setenv("__GL_VCACHE", way == Way::Assembly ? "0" : "1", true);
-    return Stage();
+    return Stage(config);
 }
 
 inline void pointArraysAt(const Vertex* vertices) {
@@ -102,6 +109,22 @@ inline void draw(Way way, GLenum mode, const std::vector<Vertex>& vertices) {
     if (way == Way::LockedElements) glUnlockArraysEXT();
 }
 
+struct BadCall {
+    void (*call)();
+    GLenum error;
+};
+
+// `afterEach` can check that the call has changed nothing.
+inline void expectErrors(
+    std::initializer_list<BadCall> calls, const std::function<void()>& afterEach = [] {}) {
+    for (int number = 0; const auto& [call, error] : calls) {
+        SCOPED_TRACE(testing::Message() << "call " << number++);
+        call();
+        EXPECT_EQ(glGetError(), error);
+        afterEach();
+    }
+}
+
 // Counter-clockwise around the middle of the stage. Each carries its number as s and, over 512, as red.
 inline std::vector<Vertex> circle(int count, float radius = 45) {
     std::vector<Vertex> vertices;
@@ -115,6 +138,14 @@ inline std::vector<Vertex> circle(int count, float radius = 45) {
 }
 
 inline int numberOf(const FeedbackVertex& v) { return std::lround(v.texCoord[0]); }
+
+// The view reaches from -10 to 10 along every axis.
+inline void useViewOfRadius10() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-10, 10, -10, 10, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+}
 
 inline void enableWhiteTexture() {
     const GLubyte white[4] = {255, 255, 255, 255};

@@ -1,15 +1,11 @@
-// What no offered pixel format or GL state reaches, and what only the driver's records show.
+// What no GL state reaches, and what only the driver's records show.
 #include <map>
-#include <set>
 
 #include "context.h"
 #include "geometry/array_processing.h"
-#include "geometry/polygon_clip.h"
 #include "geometry/shininess.h"
 #include "geometry/texgen.h"
-#include "raster_flags.h"
 #include "tests/geometry/stage.h"
-#include "tests/support/test_device.h"
 
 namespace sarne::test {
 namespace {
@@ -95,104 +91,6 @@ TEST(TexelSpace, WrappersScaleByTheTextureAndThenDivide) {
     EXPECT_EQ(wrapped(__glGenTexCoordsTexelScaledPerspective, 0), (Vec4{12, 1, 1, 0.5f}));
     EXPECT_EQ(wrapped(__glGenTexCoordsMatrixTexelScaledPerspective, VERTEX_CLIP_FAR), (Vec4{24, 2, 1, 1}));
 }
-
-TEST(ClipInterpolators, TakeTheFogFactorOrElseEyeDepthAndMayWorkInPlace) {
-    Stage stage;
-    GlContext* ctx = currentContext();
-    ctx->textures.texturingActive = true;
-    ctx->span.rasterFlags = kRasterFragmentFog | kRasterTexDivided;
-    __glChooseClipInterpolators(ctx);
-    const GlVertex inside = {.clip = {0, 0, 0, 2}, .fog = 1, .eye = {0, 0, -2, 1}, .texture = {1, 1, 1, 0.5f}};
-    for (uint32_t fogFlag : {0u, VERTEX_FOG}) {
-        GlVertex v = {
-            .clip = {8, 0, 0, -6}, .flags = VERTEX_CLIP_RIGHT | fogFlag, .eye = {0, 0, 6, 1}, .texture = {6, 2, 5, 1}};
-        ctx->procs.clipInterpLine(&v, &v, &inside, 0.25f);
-        EXPECT_EQ(v.fog, fogFlag ? 0.75f : 0);
-        EXPECT_EQ(v.eye.z, fogFlag ? 6 : 0);
-        EXPECT_EQ((Vec4{v.texture.x, v.texture.y, v.texture.z, v.texture.w}), (Vec4{3, 2, 2, 1}));
-        EXPECT_EQ(v.invW, 0);
-    }
-}
-
-// ---- Colour-index contexts
-
-// The index of each vertex of some points or triangles.
-std::vector<float> indicesOf(const std::function<void()>& draw) {
-    float buffer[64];
-    glFeedbackBuffer(64, GL_3D_COLOR, buffer);
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    std::vector<float> indices;
-    for (const float *next = buffer, *end = buffer + glRenderMode(GL_RENDER); next < end;) {
-        const int corners = *next++ == GL_POLYGON_TOKEN ? *next++ : 1;
-        for (int i = 0; i < corners; ++i, next += 4) indices.push_back(next[3]);
-    }
-    return indices;
-}
-
-class ColorIndex : public testing::TestWithParam<Way> {
-protected:
-    Stage stage{
-        (setenv("__GL_VCACHE", GetParam() == Way::Assembly ? "0" : "1", true), withFormat({Pixels::Index8, true, 16}))};
-
-    // The first corner lies as far to the left of the window as the others lie inside it.
-    void drawTriangle(const Vec3& normal = {0, 0, 1}) {
-        static const GLshort kPositions[] = {-50, 10, 50, 10, 50, 60}, kIndices[] = {10, 30, 50};
-        static const GLubyte kOrder[] = {0, 1, 2};
-        glNormal3fv(normal.data());
-        glVertexPointer(2, GL_SHORT, 0, kPositions);
-        glIndexPointer(GL_SHORT, 0, kIndices);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_INDEX_ARRAY);
-        GetParam() == Way::Elements ? glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, kOrder)
-                                    : glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
-    int drawnIndex(int x, int y) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawTriangle();
-        GLubyte index;
-        glReadPixels(x, y, 1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, &index);
-        return index;
-    }
-};
-
-TEST_P(ColorIndex, IsCapturedAndInterpolated) {
-    const std::vector<float> indices = indicesOf([&] { drawTriangle(); });
-    EXPECT_EQ(std::set(indices.begin(), indices.end()), (std::set{20.0f, 30.0f, 50.0f}));
-    glShadeModel(GL_FLAT);
-    EXPECT_EQ(drawnIndex(40, 20), 50);
-}
-
-TEST_P(ColorIndex, IsLitBetweenTheMaterialsThreeIndices) {
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glMaterialfv(GL_FRONT, GL_COLOR_INDEXES, Vec3{10, 110, 210}.data());
-    glMaterialf(GL_FRONT, GL_SHININESS, 0);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, Vec4{1, 0, 0, 1}.data());
-    glLightfv(GL_LIGHT0, GL_SPECULAR, Vec4{0, 0, 1, 1}.data());
-    const auto litIndex = [&](float z) { return indicesOf([&] { drawTriangle({0, 0, z}); }).at(0); };
-
-    // 10 + 0.5 x 0.30 x 100 x (1 - 0.11) + 0.11 x 200
-    EXPECT_NEAR(litIndex(0.5f), 45.35, 0.01);
-    EXPECT_EQ(litIndex(-1), 10);
-    glLightfv(GL_LIGHT0, GL_POSITION, Vec4{0, 0, 1e5f, 1}.data());
-    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 2);
-    EXPECT_NEAR(litIndex(0.5f), 10 + 0.075 * 100 * 0.945 + 0.055 * 200, 0.01);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, Vec4{3, 3, 3, 1}.data());
-    EXPECT_EQ(litIndex(0.5f), 210);
-
-    // Half of the fog index is added, up to the largest index.
-    glEnable(GL_FOG);
-    glFogi(GL_FOG_MODE, GL_LINEAR);
-    glTranslatef(0, 0, -0.5f);
-    glFogf(GL_FOG_INDEX, 20);
-    EXPECT_EQ(drawnIndex(40, 20), 220);
-    glFogf(GL_FOG_INDEX, 200);
-    EXPECT_EQ(drawnIndex(40, 20), 255);
-}
-
-INSTANTIATE_TEST_SUITE_P(, ColorIndex, testing::Values(Way::Cache, Way::Assembly, Way::Elements), wayName);
 
 }  // namespace
 }  // namespace sarne::test

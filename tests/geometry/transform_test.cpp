@@ -74,17 +74,17 @@ TEST(Transform, PopsUseThePresentProjection) {
     glScalef(2, 2, 1);
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {30, 40, 0.5f, 1}, kWindowTolerance));
+    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {30, 40, 0.5f, 1}));
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
-    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {15, 20, 0.5f, 1}, kWindowTolerance));
+    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {15, 20, 0.5f, 1}));
 }
 
 TEST(Transform, ViewportAndDepthRangeMapAndClamp) {
     Stage stage;
     glViewport(10, 20, 50, 200);
     glDepthRange(2, 0.5);
-    EXPECT_TRUE(near(positionOf(pointAt({20, 10, 0.5f, 1})), {20, 40, 0.875f, 1}, kWindowTolerance));
+    EXPECT_TRUE(near(positionOf(pointAt({20, 10, 0.5f, 1})), {20, 40, 0.875f, 1}));
 
     glViewport(0, 0, 4096, 100);
     GLint viewport[4];
@@ -113,7 +113,7 @@ TEST(Transform, ScissorBoxIsCutToTheWindow) {
 TEST(Transform, RefusesBadArgumentsAndChangesNothing) {
     Stage stage;
     static const GLdouble kZeros[16] = {};
-    const std::pair<void (*)(), GLenum> kCalls[] = {
+    expectErrors({
         {[] { glMatrixMode(GL_TEXTURE + 1); }, GL_INVALID_ENUM},
         {[] { glFrustum(-1, 1, -1, 1, 0, 1); }, GL_INVALID_VALUE},
         {[] { glFrustum(-1, 1, -1, 1, 1, -2); }, GL_INVALID_VALUE},
@@ -123,11 +123,7 @@ TEST(Transform, RefusesBadArgumentsAndChangesNothing) {
         {[] { glScissor(0, 0, 1, -1); }, GL_INVALID_VALUE},
         {[] { glClipPlane(GL_CLIP_PLANE0 + 6, kZeros); }, GL_INVALID_ENUM},
         {[] { glClipPlane(GL_CLIP_PLANE0 - 1, kZeros); }, GL_INVALID_ENUM},
-    };
-    for (const auto& [call, error] : kCalls) {
-        call();
-        EXPECT_EQ(glGetError(), error) << "call " << &call - &kCalls[0].first;
-    }
+    });
 
     void (*const kNotInsideBegin[])() = {
         [] { glLoadMatrixd(kZeros); },     [] { glRotatef(90, 0, 0, 1); },
@@ -141,7 +137,7 @@ TEST(Transform, RefusesBadArgumentsAndChangesNothing) {
         glEnd();
         EXPECT_EQ(glGetError(), GL_INVALID_OPERATION);
     }
-    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {10, 20, 0.5f, 1}, kWindowTolerance));
+    EXPECT_TRUE(near(positionOf(pointAt({10, 20, 0, 1})), {10, 20, 0.5f, 1}));
 }
 
 }  // namespace

@@ -1,16 +1,10 @@
-// Recording the commands that point at plain arrays of numbers: clip planes, texture priorities and evaluator maps.
+// Recording evaluator maps. Control points lose their strides and become floats, so one replay serves both types.
 #include "dlist/copied_commands.h"
-#include "dlist/forms.h"
+#include "dlist/records.h"
 #include "geometry/eval_maps.h"
 
 namespace sarne {
 namespace {
-
-struct ClipPlaneArgs {
-    GLdouble equation[4];
-    GLenum plane;
-    uint32_t padding;
-};
 
 struct MapAxis {
     float start, end;
@@ -34,7 +28,7 @@ struct GivenAxis {
     GLint stride, order;
 
     bool isValid(const GlContext* ctx, int32_t components) const {
-        return order >= 1 && order <= ctx->limits.maxEvalOrder && stride >= components && start != end;
+        return isValidMapAxis(ctx, components, order, start, end, stride);
     }
     MapAxis stored() const { return {static_cast<float>(start), static_cast<float>(end), order}; }
 };
@@ -64,35 +58,6 @@ void recordMap2(Opcode opcode, GLenum target, GivenAxis<T> u, GivenAxis<T> v, co
 }
 
 }  // namespace
-
-void GLAPIENTRY __glRecordClipPlane(GLenum plane, const GLdouble* equation) {
-    const ClipPlaneArgs args{{equation[0], equation[1], equation[2], equation[3]}, plane, 0};
-    addCopiedRecord(currentContext(), opcodeOf("ClipPlane"), &args, sizeof args, true);
-}
-
-const uint8_t* __glReplayClipPlane(const uint8_t* args) {
-    const ClipPlaneArgs& stored = *argsAs<ClipPlaneArgs>(args);
-    liveCommands().ClipPlane(stored.plane, stored.equation);
-    return args + sizeof stored;
-}
-
-void GLAPIENTRY __glRecordPrioritizeTextures(GLsizei n, const GLuint* textures, const GLclampf* priorities) {
-    GlContext* ctx = currentContext();
-    if (!isRecordableLength(n, sizeof *textures + sizeof *priorities)) return __glRecordInvalidValue(ctx);
-    const uint32_t nameBytes = n * sizeof *textures, priorityBytes = n * sizeof *priorities;
-    addRecordWithData(ctx, opcodeOf("PrioritizeTextures"), n, nameBytes + priorityBytes, [&](uint8_t* copy) {
-        std::memcpy(copy, textures, nameBytes);
-        std::memcpy(copy + nameBytes, priorities, priorityBytes);
-    });
-}
-
-const uint8_t* __glReplayPrioritizeTextures(const uint8_t* args) {
-    const GLsizei n = *argsAs<GLsizei>(args);
-    const uint8_t* names = args + sizeof n;
-    const uint8_t* priorities = names + n * sizeof(GLuint);
-    liveCommands().PrioritizeTextures(n, argsAs<GLuint>(names), argsAs<GLclampf>(priorities));
-    return priorities + n * sizeof(GLclampf);
-}
 
 void GLAPIENTRY __glRecordMap1f(GLenum target, GLfloat u1, GLfloat u2, GLint stride, GLint order,
                                 const GLfloat* points) {

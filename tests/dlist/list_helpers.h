@@ -1,4 +1,4 @@
-// Primitives for comparing packed batches with immediate mode.
+// Compiling lists, and primitives for comparing packed batches with immediate mode.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,13 @@
 #include "tests/support/gl_window.h"
 
 namespace sarne::test {
+
+template <class Commands>
+void compile(GLuint list, Commands commands, GLenum mode = GL_COMPILE) {
+    glNewList(list, mode);
+    commands();
+    glEndList();
+}
 
 enum : unsigned { kWithNormal = 1, kWithColor = 2, kWithTexCoord = 4, kWithIndex = 8 };
 
@@ -49,9 +56,7 @@ std::vector<GLfloat> traceOf(Commands commands) {
 
 template <class Commands>
 testing::AssertionResult listMatchesImmediateMode(Commands commands) {
-    glNewList(1, GL_COMPILE);
-    commands();
-    glEndList();
+    compile(1, commands);
     const std::vector<GLfloat> immediate = traceOf(commands), listed = traceOf([] { glCallList(1); });
     if (listed == immediate && glGetError() == GL_NO_ERROR) return testing::AssertionSuccess();
     return testing::AssertionFailure() << listed.size() << " values for " << immediate.size() << ", differing from "
