@@ -32,6 +32,13 @@ bool pollUntilIdle(GlHwRegisters* regs, int32_t polls) {
     return false;
 }
 
+// Part of the handshake with the display driver. Registers are written directly, so nothing of it is kept.
+void readCommandBufferInfo() {
+    const volatile GlCommandBufferInfo* info = __hwEscapeCommandBufferInfo();
+    if (!info) return;
+    for ([[maybe_unused]] const uint32_t word : info->words) continue;
+}
+
 }  // namespace
 
 bool connectEngine(GlHwContext& hw) {
@@ -41,10 +48,9 @@ bool connectEngine(GlHwContext& hw) {
     hw.regs = regs;
     hw.statusWord = statusWord;
     hw.driverOptions = __hwEscapeOptionByte();
-    // The display driver expects to be asked for these two, though the answers are of no use here.
-    __hwEscapeValue104();
+    __hwEscapeValue104();  // the display driver expects the question, though the answer is of no use here
     hw.busyByte = __hwEscapeBusyByte();
-    __hwEscapeCommandBufferInfo();
+    readCommandBufferInfo();
     hw.cmdBufferSize = std::min<uint32_t>(__hwEscapeCommandBufferSize(), INT32_MAX);
     hw.freeCount = 0;
     gSharedEngine = hw;
@@ -67,7 +73,7 @@ bool waitIdle(GlHwContext& hw) {
     return idle;
 }
 
-void __hwFlushAndIdle(GlContext* ctx) { waitIdle(ctx->hw); }
+void __hwFlushAndIdle(GlContext* ctx) { __hwWaitIdle(ctx); }
 
 void drainEngine() {
     if (gSharedEngine.regs) waitIdle(gSharedEngine);

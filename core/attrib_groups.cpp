@@ -15,8 +15,6 @@
 namespace sarne {
 namespace {
 
-constexpr GLbitfield kAllGroups = 0xFFFFF;
-
 struct Group {
     GLbitfield bit;
     uint32_t enables;  // the bits of the main enable word that travel with it
@@ -148,7 +146,7 @@ bool allocatePrivateCopies(GlContext* ctx, GlState& state, GLbitfield mask) {
 
 // An empty entry with room for every group.
 bool allocateFullEntry(GlContext* ctx, GlAttribStackEntry*& entry) {
-    if (allocateArray(ctx, entry, 1) && allocatePrivateCopies(ctx, entry->state, kAllGroups)) return true;
+    if (allocateArray(ctx, entry, 1) && allocatePrivateCopies(ctx, entry->state, GL_ALL_ATTRIB_BITS)) return true;
     freeSavedAttribs(ctx, entry);
     return false;
 }
@@ -249,7 +247,7 @@ bool saveAttribs(GlContext* ctx, GlAttribStackEntry* entry, GLbitfield mask) {
         return false;
     }
     entry->state.enables = ctx->state.enables;
-    storeGroups(ctx, entry, sourceOf(ctx), mask & kAllGroups);
+    storeGroups(ctx, entry, sourceOf(ctx), mask & GL_ALL_ATTRIB_BITS);
     return true;
 }
 
@@ -272,10 +270,10 @@ void freeSavedAttribs(GlContext* ctx, GlAttribStackEntry*& entry) {
 }
 
 bool __glCopyAttribGroups(GlContext* destination, const GlContext* source, GLbitfield mask) {
-    mask &= kAllGroups;
+    mask &= GL_ALL_ATTRIB_BITS;
     // All that a source which was never current can give is what it has received itself.
     const GlAttribStackEntry* received = source->attribStack.received;
-    const GLbitfield available = hasDefaults(source) ? kAllGroups : received ? received->mask : 0;
+    const GLbitfield available = hasDefaults(source) ? GL_ALL_ATTRIB_BITS : received ? received->mask : 0;
     if (!receiveGroups(destination, mask, received ? sourceOf(*received) : sourceOf(source), mask & available)) {
         return false;
     }
@@ -287,11 +285,11 @@ bool __glCopyAttribGroups(GlContext* destination, const GlContext* source, GLbit
 bool prepareFirstBinding(GlContext* ctx) { return allocateFullEntry(ctx, ctx->attribStack.initial); }
 
 void finishFirstBinding(GlContext* ctx) {
-    storeGroups(ctx, ctx->attribStack.initial, sourceOf(ctx), kAllGroups);
+    storeGroups(ctx, ctx->attribStack.initial, sourceOf(ctx), GL_ALL_ATTRIB_BITS);
     GlAttribStackEntry*& received = ctx->attribStack.received;
     if (!received) return;
     loadGroups(ctx, sourceOf(*received), received->mask);
-    refreshDerivedState(ctx, kAllGroups);
+    refreshDerivedState(ctx, GL_ALL_ATTRIB_BITS);
     freeSavedAttribs(ctx, received);
 }
 

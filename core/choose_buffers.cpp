@@ -21,7 +21,7 @@ bool readsBackBuffer(const GlContext* ctx) { return ctx->state.pixel.readBufferM
 
 bool isLockable(const GlColorBuffer& buffer) { return buffer.head.surface && buffer.head.surface->lock; }
 
-// The two usual sets of buffers have locks that test no mask.
+// The two usual sets of buffers have locks of their own.
 void chooseLocks(GlBufferAccess& access) {
     access.begin = __wglLockBuffersByMask;
     access.end = __wglUnlockBuffersByMask;

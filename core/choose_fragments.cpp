@@ -159,7 +159,8 @@ void chooseLineStages(GlContext* ctx) {
     } else {
         setLineHook(procs, storeHook, __glNoOpProc, __glNoOpProc);
     }
-    procs.runLine = !wide && !twoBuffers && stages.count == 3 ? __glRunLineStagesShort : __glRunLineStages;
+    constexpr int kFewestStages = 3;  // crop, shade, store
+    procs.runLine = !wide && !twoBuffers && stages.count == kFewestStages ? __glRunLineStagesShort : __glRunLineStages;
 }
 
 void __glChooseFogProcs(GlContext* ctx) {

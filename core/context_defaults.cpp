@@ -175,7 +175,7 @@ void setFragmentDefaults(GlContext* ctx) {
     color.drawBufferMode = color.drawBufferRequest = ctx->format.doubleBuffer ? GL_BACK : GL_FRONT;
 }
 
-bool setUpOtherFolders(GlContext* ctx) {
+bool setUpPipelineState(GlContext* ctx) {
     __glInitPixelExtras(ctx);
     if (!__glInitEvaluators(ctx)) return false;
     __glSetTextureDefaults(ctx);
@@ -202,7 +202,7 @@ bool __glInitContextDefaults(GlContext* ctx) {
     setPrimitiveDefaults(ctx);
     setLightingDefaults(ctx);
     setFragmentDefaults(ctx);
-    if (setUpOtherFolders(ctx) && prepareFirstBinding(ctx)) return true;
+    if (setUpPipelineState(ctx) && prepareFirstBinding(ctx)) return true;
     freeDefaultsMemory(ctx);
     return false;
 }

@@ -1,7 +1,7 @@
 // The immediate-mode and no-context tables, and the entry stubs.
 #include "core/dispatch.h"
 
-#include <utility>
+#include <tuple>
 
 #include "context.h"
 #include "icd/loader_interface.h"
@@ -9,22 +9,29 @@
 namespace sarne {
 namespace {
 
-// A command on a thread without a context returns 0, and like any other pops its own arguments.
-template <size_t>
-using Word = uint32_t;
+// A command on a thread without a context returns 0, and like any other pops its own arguments: that many words.
+uint32_t GLAPIENTRY __glIgnoreCall0() { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall1(int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall2(int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall3(int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall4(int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall5(int, int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall6(int, int, int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall7(int, int, int, int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall8(int, int, int, int, int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall9(int, int, int, int, int, int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall10(int, int, int, int, int, int, int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall12(int, int, int, int, int, int, int, int, int, int, int, int) { return 0; }
+uint32_t GLAPIENTRY __glIgnoreCall14(int, int, int, int, int, int, int, int, int, int, int, int, int, int) { return 0; }
 
-template <size_t... word>
-uint32_t GLAPIENTRY ignoreWords(Word<word>...) {
-    return 0;
-}
-
-template <size_t... word>
-constexpr auto ignoreCall(std::index_sequence<word...>) {
-    return ignoreWords<word...>;
-}
+// No command takes 11 or 13 words.
+constexpr auto kIgnoreCalls =
+    std::make_tuple(__glIgnoreCall0, __glIgnoreCall1, __glIgnoreCall2, __glIgnoreCall3, __glIgnoreCall4,
+                    __glIgnoreCall5, __glIgnoreCall6, __glIgnoreCall7, __glIgnoreCall8, __glIgnoreCall9,
+                    __glIgnoreCall10, nullptr, __glIgnoreCall12, nullptr, __glIgnoreCall14);
 
 template <size_t words>
-constexpr auto __glIgnoreCall = ignoreCall(std::make_index_sequence<words>());
+constexpr auto kIgnoreCall = std::get<words>(kIgnoreCalls);
 
 template <class Signature>
 constexpr size_t kArgumentWords = 0;
@@ -39,9 +46,8 @@ constinit const GlDispatchTable gExecDispatch = {kCoreCommandCount, {SARNE_COMMA
 #undef X
 
 // The casts rule out `constinit`, but the compiler still resolves the table at link time.
-#define X(name, kind, Result, parameters)  \
-    reinterpret_cast<decltype(&gl##name)>( \
-        reinterpret_cast<void (*)()>(__glIgnoreCall<kArgumentWords<void parameters>>)),
+#define X(name, kind, Result, parameters) \
+    reinterpret_cast<decltype(&gl##name)>(reinterpret_cast<void (*)()>(kIgnoreCall<kArgumentWords<void parameters>>)),
 const GlDispatchTable gNoContextDispatch = {kCoreCommandCount, {SARNE_COMMANDS(X)}, {}};
 #undef X
 

@@ -18,7 +18,7 @@ struct Capability {
     Word word = Word::kMain;
 };
 
-constexpr uint32_t kAllMaps = (1 << kMapCount) - 1;
+constexpr uint32_t bitsFor(GLenum first, GLenum last) { return (2u << (last - first)) - 1; }
 
 constexpr Capability kCapabilities[] = {
     {GL_TEXTURE_1D, kEnableTexture1D | kEnableTexture2D, kDirtyGeneral, Word::kTexture},
@@ -27,7 +27,7 @@ constexpr Capability kCapabilities[] = {
     {GL_ALPHA_TEST, kEnableAlphaTest},
     {GL_CULL_FACE, kEnableCullFace, kDirtyPolygon},
     {GL_LIGHTING, kEnableLighting, kDirtyLighting},
-    {GL_LIGHT0, 0xFF, kDirtyLighting, Word::kLights},
+    {GL_LIGHT0, bitsFor(GL_LIGHT0, GL_LIGHT7), kDirtyLighting, Word::kLights},
     {GL_COLOR_MATERIAL, kEnableColorMaterial, kDirtyLighting},
     {GL_FOG, kEnableFog},
     {GL_INDEX_LOGIC_OP, kEnableIndexLogicOp},
@@ -47,9 +47,9 @@ constexpr Capability kCapabilities[] = {
     {GL_POLYGON_OFFSET_FILL, kEnablePolygonOffsetFill, kDirtyGeneral | kDirtyPolygon},
     {GL_CULL_VERTEX_EXT, kEnableCullVertex},
     {GL_TEXTURE_GEN_S, kEnableTexGenAny, kDirtyGeneral, Word::kTexture},
-    {GL_CLIP_PLANE0, 0x3F, kDirtyGeneral, Word::kClipPlanes},
-    {GL_MAP1_COLOR_4, kAllMaps, kDirtyGeneral, Word::kMap1},
-    {GL_MAP2_COLOR_4, kAllMaps, kDirtyGeneral, Word::kMap2},
+    {GL_CLIP_PLANE0, bitsFor(GL_CLIP_PLANE0, GL_CLIP_PLANE5), kDirtyGeneral, Word::kClipPlanes},
+    {GL_MAP1_COLOR_4, bitsFor(GL_MAP1_COLOR_4, GL_MAP1_VERTEX_4), kDirtyGeneral, Word::kMap1},
+    {GL_MAP2_COLOR_4, bitsFor(GL_MAP2_COLOR_4, GL_MAP2_VERTEX_4), kDirtyGeneral, Word::kMap2},
 };
 
 // The run that holds `cap`, narrowed to its one bit.

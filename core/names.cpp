@@ -254,7 +254,8 @@ void __glDeleteNames(GlContext* ctx, GlNameSpace* space, GLuint first, GLuint co
     const GLuint last = first + std::min(count - 1, UINT32_MAX - first);
     for (GlNameLeaf* leaf; (leaf = __glFindNameLeaf(space, first, false)) && leaf->first <= last;) {
         emptySlots(ctx, space, leaf, std::max(first, leaf->first), std::min(last, leaf->last));
-        const bool keepsLower = leaf->first<first, keepsUpper = leaf->last> last;
+        const bool keepsLower = leaf->first < first;
+        const bool keepsUpper = leaf->last > last;
         if (keepsLower && keepsUpper) return splitLeaf(ctx, space, leaf, first, last);
         if (keepsUpper) return shrinkLeaf(ctx, leaf, last + 1, leaf->last);
         if (keepsLower) {

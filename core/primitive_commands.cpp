@@ -12,6 +12,8 @@ namespace {
 // sizes and coordinates from overflowing.
 constexpr float kLargestAliasedSize = 1 << 24;
 
+constexpr GLint kLargestStippleRepeat = 256;
+
 int32_t roundAliasedSize(float size) { return size < 1 ? 1 : truncToInt(std::min(size, kLargestAliasedSize) + 0.5); }
 
 float snapToRange(float size, float min, float max, float granularity) {
@@ -70,7 +72,7 @@ void GLAPIENTRY glLineStipple(GLint factor, GLushort pattern) {
     if (rejectInsideBegin(ctx)) return;
     flushVertexCache(ctx);
     ctx->state.line.stipplePattern = pattern;
-    ctx->state.line.stippleRepeat = std::clamp(factor, 1, 256);
+    ctx->state.line.stippleRepeat = std::clamp(factor, 1, kLargestStippleRepeat);
     markDirty(ctx, kDirtyLine);
 }
 

@@ -18,6 +18,7 @@ namespace sarne {
 namespace {
 
 constexpr int32_t kDibRowAlignment = 16;
+constexpr DWORD kMasks565[] = {0xF800, 0x07E0, 0x001F};
 
 // The `lockState` of a DIB-section buffer.
 struct DibRecord {
@@ -37,7 +38,7 @@ bool fail(const char* line) {
 // Depth and stencil values have no colours, but GDI wants palette indexes or channel masks all the same.
 BITMAPINFO* describeDib(int32_t bits, int32_t rowBytes, int32_t height, const GlPixelFormatInfo* format) {
     const int32_t paletteSize = bits <= 8 ? 1 << bits : 0;
-    const size_t maskBytes = bits == 16 ? 3 * sizeof(DWORD) : 0;
+    const size_t maskBytes = bits == 16 ? sizeof kMasks565 : 0;
     auto* info = static_cast<BITMAPINFO*>(__wglAlloc(sizeof(BITMAPINFO) + paletteSize * sizeof(WORD) + maskBytes));
     if (!info) return nullptr;
 
@@ -55,9 +56,8 @@ BITMAPINFO* describeDib(int32_t bits, int32_t rowBytes, int32_t height, const Gl
         header.biSizeImage = static_cast<DWORD>(height + 1) * rowBytes;
         const bool ownMasksFit = format->rgbaMode && format->colorBits == 16;
         auto* masks = reinterpret_cast<DWORD*>(&header + 1);
-        masks[0] = ownMasksFit ? format->redMask : 0xF800;
-        masks[1] = ownMasksFit ? format->greenMask : 0x07E0;
-        masks[2] = ownMasksFit ? format->blueMask : 0x001F;
+        const DWORD ownMasks[] = {format->redMask, format->greenMask, format->blueMask};
+        std::ranges::copy(ownMasksFit ? ownMasks : kMasks565, masks);
     }
     return info;
 }

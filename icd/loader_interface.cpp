@@ -1,4 +1,4 @@
-// Table changes reported to the loader, and the extension commands that it can ask for by name.
+// The interface's version, table changes reported to the loader, and the extension commands that it can ask for.
 #include "icd/loader_interface.h"
 
 #include <cstring>
@@ -11,6 +11,10 @@
 #include "icd/threads.h"
 
 namespace sarne {
+
+constexpr ULONG kNewestInterfaceVersion = 1;
+
+BOOL APIENTRY DrvValidateVersion(ULONG version) { return version <= kNewestInterfaceVersion; }
 
 void __wglNotifyProcTableChanged(GlContext* ctx, GlDispatchTable* table) {
     if (const GlSetProcTable setProcTable = ctx->allocators.handle->setProcTable) setProcTable(table);

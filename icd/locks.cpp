@@ -35,9 +35,7 @@ void __wglLeaveGlobalLock() { LeaveCriticalSection(&gGlobalLock); }
 
 GlDrawableLock* __wglCreateDrawableLock() {
     auto* lock = allocRecord<GlDrawableLock>();
-    if (!lock) return nullptr;
-    InitializeCriticalSection(&lock->own);
-    lock->initialised = true;
+    if (lock) InitializeCriticalSection(&lock->own);
     return lock;
 }
 

@@ -22,7 +22,6 @@ struct ScopedGlobalLock {
 
 struct GlDrawableLock {
     CRITICAL_SECTION own;  // entered only around the release of a reference to the drawable
-    bool initialised;
     int32_t nesting;
 };
 

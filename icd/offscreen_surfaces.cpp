@@ -15,10 +15,6 @@
 namespace sarne {
 namespace {
 
-// The engine counts row lengths in 8 pixels and addresses in 8 bytes.
-constexpr int32_t kWidthUnit = 8;
-constexpr uintptr_t kAddressUnit = 8;
-
 bool isDepth(const GlBuffer* buffer, const GlDrawableBuffers* buffers) { return buffer == &buffers->depth; }
 
 // False when DirectDraw objects; the surface is forgotten either way.
@@ -51,7 +47,7 @@ GlUpdateResult updateSurface(GlBuffer* buffer, int32_t x, int32_t y, int32_t wid
     if (!buffer->lockState) buffer->lockState = allocRecord<SurfaceLockState>();
     if (!buffer->lockState || !releaseSurface(buffer, "DDraw: Update: Release")) return kUpdateFailed;
 
-    buffer->width = roundUp(width, kWidthUnit);
+    buffer->width = roundUp(width, kEngineWidthUnit);
     buffer->height = height;
     placeInAlignedBox(buffer, buffers);
     const HRESULT created = createOffscreenSurface(buffer, buffers);
@@ -85,7 +81,7 @@ bool learnAddress(GlBuffer* buffer, GlDrawableBuffers* buffers) {
             continue;
         }
         void* address = lockStateOf(buffer)->address = description.lpSurface;
-        pointSurfaceAt(buffer, buffers, isDepth(buffer, buffers) ? alignUp(address, kAddressUnit) : address,
+        pointSurfaceAt(buffer, buffers, isDepth(buffer, buffers) ? alignUp(address, kEngineAddressUnit) : address,
                        buffer->width * buffer->video.bytesPerPixel);
         buffers->lost = !succeeds("DDraw: Lock(2)", surfaceOf(buffer)->Unlock(address));
         return true;

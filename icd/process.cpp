@@ -95,6 +95,4 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
     }
 }
 
-BOOL APIENTRY DrvValidateVersion(ULONG version) { return version <= 1; }
-
 }  // namespace sarne

@@ -73,7 +73,11 @@ void replaceOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers) {
     auto* old = static_cast<IDirectDrawSurface*>(std::exchange(buffer->storage, nullptr));
     divertBuffer(buffer);
     buffers->self->resizeDue = true;  // which also brings a buffer back that finds no surface here
-    DDSURFACEDESC mode = emptySurfaceDescription();
+    DDSURFACEDESC shape = emptySurfaceDescription(), mode = emptySurfaceDescription();
+    if (succeeds("DDraw: RestoreSurface: GetSurfaceDesc", old->GetSurfaceDesc(&shape))) {
+        buffer->height = shape.dwHeight;
+        if (buffer == &buffers->back) buffer->width = shape.dwWidth;  // a depth surface's is in the old mode's pixels
+    }
     if (succeeds("DDraw: RestoreSurface: Release", old->Release()) &&
         succeeds("__wglDDrawRestoreSurface: GetDisplayMode", gDDraw->GetDisplayMode(&mode))) {
         adoptDisplayMode(&buffers->front, mode);

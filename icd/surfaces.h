@@ -21,6 +21,10 @@ inline SurfaceLockState* lockStateOf(const GlBuffer* buffer) {
     return static_cast<SurfaceLockState*>(buffer->lockState);
 }
 
+// The engine counts row lengths in 8 pixels and addresses in 8 bytes.
+constexpr int32_t kEngineWidthUnit = 8;
+constexpr int32_t kEngineAddressUnit = 8;
+
 // The engine knows pixels of 1, 2 and 4 bytes.
 inline bool engineKnowsPixelSize(const GlBuffer* buffer) { return buffer->video.bytesPerPixel != 3; }
 
@@ -35,7 +39,7 @@ constexpr int kLockAttempts = 16;
 
 bool __wglSetupWindowBuffers(GlDrawable* drawable, const GlPixelFormatInfo* format);
 
-// Aligns the drawable's buffers to the 8 bytes in which the engine counts addresses.
+// Aligns the drawable's buffers to the unit in which the engine counts addresses.
 void alignForEngine(GlDrawableBuffers* buffers, int32_t bytesPerPixel);
 
 // Makes the drawable swap by blit if the engine can read the back buffer, else by copy.

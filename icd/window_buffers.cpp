@@ -37,8 +37,7 @@ void pointSurfaceAt(GlBuffer* buffer, const GlDrawableBuffers* buffers, void* ba
 }
 
 void alignForEngine(GlDrawableBuffers* buffers, int32_t bytesPerPixel) {
-    constexpr int32_t kAddressUnit = 8;
-    buffers->alignX = kAddressUnit % bytesPerPixel == 0 ? kAddressUnit / bytesPerPixel : 1;
+    buffers->alignX = kEngineAddressUnit % bytesPerPixel == 0 ? kEngineAddressUnit / bytesPerPixel : 1;
     buffers->alignY = 1;
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "core/command.h"
+#include "core/default_procs.h"
 #include "device.h"
 #include "icd/buffer_lock.h"
 #include "pixel/texture/storage_formats.h"
@@ -33,7 +34,7 @@ const GlTexStorageFormat* chooseStorage(const GlContext* ctx, GLint internalForm
 GlTexLevel levelWithoutImage(GLint internalFormat) {
     GlTexLevel level{};
     level.internalFormat = internalFormat;
-    level.extract = noOp<GlTexelExtractor>;
+    level.extract = __glNoOpProc4;
     return level;
 }
 

@@ -47,11 +47,19 @@ TEST(Geometry, ADepthSurfaceIsMeasuredInTheDisplaysPixels) {
 }
 
 TEST(Geometry, ForcedDepthBitsTakeWholeElements) {
-    for (const auto& [bits, bytes] : {std::pair{"8", 2}, {"24", 4}, {"32", 4}}) {
+    for (const auto& [bits, bytes] : {std::pair{"8", 2}, {"24", 4}, {"32", 4}, {"0", 2}, {"-1", 2}, {"64", 4}}) {
         setenv("GLFORCEZBITS", bits, true);
         const GlWindow window;
         EXPECT_EQ(getInteger(GL_DEPTH_BITS), atoi(bits));
         EXPECT_EQ(host::liveSurfaces().back().pitch, 64 * bytes);
+        glEnable(GL_DEPTH_TEST);
+        for (const auto onRoad : {glDisable, glEnable}) {
+            onRoad(GL_STENCIL_TEST);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glRectf(0.9f, -1, 1, -0.9f);
+        }
+        glFlush();
+        EXPECT_TRUE(host::videoMemoryGuardsIntact()) << bits;
     }
 }
 
@@ -97,6 +105,25 @@ TEST(News, EachReachesTheContextOnceAtItsNextDraw) {
     draw();
     draw();
     EXPECT_EQ((std::array{Validate::calls, Swap::calls, Destroyed::calls}), (std::array{2, 1, 1}));
+}
+
+TEST(News, OfTheWindowsEndReachesEveryBoundContext) {
+    using Destroyed = Spy<&GlContextOps::onWindowDestroyed>;
+    const GlWindow window;
+    Destroyed::install();
+    host::Thread other;
+    other.run([&] {
+        ASSERT_TRUE(wglMakeCurrent(window.dc, wglCreateContext(window.dc)));
+        Destroyed::install();
+    });
+    DestroyWindow(window.window);
+    const auto draw = [] { glClear(GL_COLOR_BUFFER_BIT); };
+    for (const int expected : {1, 2}) {
+        draw();
+        EXPECT_EQ(Destroyed::calls, expected);
+        other.run(draw);
+        EXPECT_EQ(Destroyed::calls, 2);
+    }
 }
 
 TEST(SwapHints, AreClampedTurnedTopDownAndDroppedByTheSwap) {
@@ -150,6 +177,26 @@ TEST(Device, HearsOfThreadsAndPalettesAndMayRefuseAThread) {
     EXPECT_EQ(heard, "aadp");
     accepts = false;
     host::Thread().run([] { EXPECT_EQ(host::installedHooks(), 1); });
+}
+
+TEST(Device, MayRefuseToDestroyAContextOrToDetach) {
+    const auto before = heldResources();
+    {
+        const GlWindow window;
+        GlContextOps& ops = currentContext()->ops;
+        const auto destroy = std::exchange(ops.destroy, [](GlContext*) { return false; });
+        EXPECT_FALSE(wglDeleteContext(window.context));
+        EXPECT_EQ(host::takeDebuggerOutput(), "WGL Message:System Error: (-1073741824):wglDeleteContext\n");
+        ops.destroy = destroy;
+        EXPECT_TRUE(window.makeCurrent());
+    }
+    const auto detach = std::exchange(testDevice().processDetach, [](uint32_t) { return false; });
+    const host::DriverExports& exports = host::driver();
+    EXPECT_FALSE(exports.DllMain(exports.instance, DLL_PROCESS_DETACH, nullptr));
+    EXPECT_EQ(host::allocatedTlsIndexes(), 2);
+    testDevice().processDetach = detach;
+    EXPECT_TRUE(host::unloadDriver());
+    EXPECT_EQ(heldResources(), before);
 }
 
 TEST(Device, MayKeepSurfacesOutOfVideoMemory) {
