@@ -12,9 +12,9 @@ bool hasBufferFor(const GlContext* ctx, GLenum mode) {
 GLint resultOfRenderMode(const GlContext* ctx) {
     const GlFeedback& feedback = ctx->feedback;
     switch (ctx->renderMode) {
-        case GL_FEEDBACK: return feedback.overflow ? -1 : feedback.write - feedback.buffer;
-        case GL_SELECT: return ctx->selection.overflow ? -1 : ctx->selection.hitCount;
-        default: return 0;
+    case GL_FEEDBACK: return feedback.overflow ? -1 : feedback.write - feedback.buffer;
+    case GL_SELECT: return ctx->selection.overflow ? -1 : ctx->selection.hitCount;
+    default: return 0;
     }
 }
 

@@ -156,7 +156,7 @@ HRESULT createOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers) {
     if (result != DD_OK) return result;
 
     buffer->storage = surface;
-    buffer->inVideoMemory = !(description.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY) && engineKnowsPixelSize(buffer);
+    buffer->inVideoMemory = !(description.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY) && engineCanAddress(buffer, buffers);
     buffer->clear = buffer->inVideoMemory ? clearSurface : nullptr;
     lockStateOf(buffer)->locked = false;
     return DD_OK;

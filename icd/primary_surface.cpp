@@ -19,7 +19,7 @@ bool learnVideoBase(GlBuffer* buffer, GlDrawableBuffers* buffers, const char* lo
     DDSURFACEDESC description = emptySurfaceDescription();
     if (!surface || !succeeds(lockStep, surface->Lock(nullptr, &description, DDLOCK_WAIT, nullptr))) return false;
     buffers->videoBase = static_cast<uint8_t*>(description.lpSurface);
-    adoptDisplayMode(buffer, description);
+    adoptDisplayMode(buffers, description);
     return succeeds(unlockStep, surface->Unlock(description.lpSurface));
 }
 
@@ -32,22 +32,6 @@ bool createClipper(SurfaceLockState* state, HWND window) {
     }
     state->clipper = clipper;
     return true;
-}
-
-GlUpdateResult __wglUpdatePrimary(GlBuffer* buffer, int32_t x, int32_t y, int32_t width, int32_t height,
-                                  GlDrawableBuffers* buffers, uint32_t) {
-    // The off-screen surfaces, which are made next, take the pixel size of the display as it is now.
-    __wglDDrawRestoreSurface(buffer, buffers);
-    if (!buffer->lockState) {
-        if (!learnVideoBase(buffer, buffers, "UpdatePrimary: Lock", "UpdatePrimary: Unlock")) return kUpdateFailed;
-        buffer->lockState = allocRecord<SurfaceLockState>();
-    }
-    SurfaceLockState* state = lockStateOf(buffer);
-    if (!state || (!state->clipper && !createClipper(state, buffers->self->window))) return kUpdateFailed;
-    divertBuffer(buffer);
-    buffers->fullScreen = x == 0 && y == 0 && width == buffer->width && height == buffer->height;
-    placeInAlignedBox(buffer, buffers);
-    return kUpdateDone;
 }
 
 // Locks the part of the window that is on the screen. `base` is the corner of the aligned box even when that is not.
@@ -105,6 +89,30 @@ void __wglClearPrimary(GlBuffer* buffer, GlDrawableBuffers* buffers, uint32_t va
     buffer->unlock(buffer, buffers);
 }
 
+// A window that has once been beyond the engine stays on the software road.
+void offerToEngine(GlBuffer* front, const GlDrawableBuffers* buffers) {
+    const bool addressable = engineCanAddress(front, buffers);
+    front->clear = addressable ? __wglClearPrimary : nullptr;
+    front->inVideoMemory &= addressable;
+}
+
+GlUpdateResult __wglUpdatePrimary(GlBuffer* buffer, int32_t x, int32_t y, int32_t width, int32_t height,
+                                  GlDrawableBuffers* buffers, uint32_t) {
+    // The off-screen surfaces, which are made next, take the pixel size of the display as it is now.
+    __wglDDrawRestoreSurface(buffer, buffers);
+    if (!buffer->lockState) {
+        if (!learnVideoBase(buffer, buffers, "UpdatePrimary: Lock", "UpdatePrimary: Unlock")) return kUpdateFailed;
+        buffer->lockState = allocRecord<SurfaceLockState>();
+    }
+    SurfaceLockState* state = lockStateOf(buffer);
+    if (!state || (!state->clipper && !createClipper(state, buffers->self->window))) return kUpdateFailed;
+    divertBuffer(buffer);
+    buffers->fullScreen = x == 0 && y == 0 && width == buffer->width && height == buffer->height;
+    placeInAlignedBox(buffer, buffers);
+    offerToEngine(buffer, buffers);
+    return kUpdateDone;
+}
+
 // The surface itself belongs to the process.
 void __wglFreePrimary(GlBuffer* buffer, GlDrawableBuffers* buffers) {
     SurfaceLockState* state = lockStateOf(buffer);
@@ -121,12 +129,12 @@ constexpr BufferKind kPrimary{__wglUpdatePrimary, __wglLockPrimary, __wglUnlockP
 
 }  // namespace
 
-void adoptDisplayMode(GlBuffer* front, const DDSURFACEDESC& mode) {
+void adoptDisplayMode(GlDrawableBuffers* buffers, const DDSURFACEDESC& mode) {
+    GlBuffer* front = &buffers->front;
     front->width = mode.dwWidth;
     front->height = mode.dwHeight;
     front->video.bytesPerPixel = bytesForBits(mode.ddpfPixelFormat.dwRGBBitCount);
-    front->clear = engineKnowsPixelSize(front) ? __wglClearPrimary : nullptr;
-    if (!engineKnowsPixelSize(front)) front->inVideoMemory = false;
+    offerToEngine(front, buffers);
 }
 
 // What fails here leaves the buffer without a lock state, and its first update tries again.
@@ -138,7 +146,7 @@ void __wglInitDDrawPrimary(GlBuffer* buffer, GlDrawableBuffers* buffers) {
     if (!learnVideoBase(buffer, buffers, "__wglInitDDrawPrimary: Lock", "__wglInitDDrawPrimary: Unlock")) return;
     DDSURFACEDESC mode = emptySurfaceDescription();
     if (!succeeds("__wglInitDDrawPrimary: GetPixelFormat", gDDraw->GetDisplayMode(&mode))) return;
-    adoptDisplayMode(buffer, mode);
+    adoptDisplayMode(buffers, mode);
     buffer->lockState = allocRecord<SurfaceLockState>();
 }
 

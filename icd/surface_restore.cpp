@@ -45,7 +45,7 @@ void replacePrimary(GlDrawableBuffers* own) {
 void adoptPrimary(GlDrawableBuffers* buffers, const DDSURFACEDESC& mode) {
     GlBuffer* front = &buffers->front;
     buffers->videoBase = static_cast<uint8_t*>(mode.lpSurface);
-    adoptDisplayMode(front, mode);
+    adoptDisplayMode(buffers, mode);
     alignForEngine(buffers, front->video.bytesPerPixel);
     buffers->self->resizeDue = true;  // the other buffers follow the screen's size and depth
     flagBoundHandles(buffers->self, kHandleDisplayChanged);
@@ -80,7 +80,7 @@ void replaceOffscreenSurface(GlBuffer* buffer, GlDrawableBuffers* buffers) {
     }
     if (succeeds("DDraw: RestoreSurface: Release", old->Release()) &&
         succeeds("__wglDDrawRestoreSurface: GetDisplayMode", gDDraw->GetDisplayMode(&mode))) {
-        adoptDisplayMode(&buffers->front, mode);
+        adoptDisplayMode(buffers, mode);
         succeeds("DDraw: RestoreSurface: CreateSurface", createOffscreenSurface(buffer, buffers));
     }
 }

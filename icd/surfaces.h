@@ -25,8 +25,13 @@ inline SurfaceLockState* lockStateOf(const GlBuffer* buffer) {
 constexpr int32_t kEngineWidthUnit = 8;
 constexpr int32_t kEngineAddressUnit = 8;
 
-// The engine knows pixels of 1, 2 and 4 bytes.
-inline bool engineKnowsPixelSize(const GlBuffer* buffer) { return buffer->video.bytesPerPixel != 3; }
+// A row length has 9 bits in the engine's registers, and a coordinate 12.
+constexpr int32_t kEngineMaxSize = 511 * kEngineWidthUnit;
+
+// The engine knows pixels of 1, 2 and 4 bytes. It counts coordinates from the window's corner, even on the screen.
+inline bool engineCanAddress(const GlBuffer* buffer, const GlDrawableBuffers* buffers) {
+    return buffer->video.bytesPerPixel != 3 && buffers->width <= kEngineMaxSize && buffers->height <= kEngineMaxSize;
+}
 
 // False for a colour surface once the display's depth is no longer the pixel format's.
 inline bool hasFormatsPixelSize(const GlBuffer* buffer) { return buffer->video.bytesPerPixel == buffer->bytesPerPixel; }
@@ -47,7 +52,7 @@ void chooseSwapProc(GlDrawable* drawable);
 
 // primary_surface.cpp
 void __wglInitDDrawPrimary(GlBuffer* buffer, GlDrawableBuffers* buffers);
-void adoptDisplayMode(GlBuffer* front, const DDSURFACEDESC& mode);
+void adoptDisplayMode(GlDrawableBuffers* buffers, const DDSURFACEDESC& mode);
 
 // offscreen_surfaces.cpp
 void __wglInitBackSurface(GlBuffer* buffer, GlDrawableBuffers* buffers, int32_t bitsPerPixel,

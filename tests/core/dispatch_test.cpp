@@ -55,7 +55,8 @@ TEST(Dispatch, WithoutAContextEveryCommandReturnsZeroAndPopsItsArguments) {
         EXPECT_EQ(outcome.poppedWords, words) << name;
         ++commandsByWords[outcome.poppedWords];
     };
-#define X(name, kind, Result, parameters) check(#name, reinterpret_cast<const void*>(table->name), argumentWords(table->name));
+#define X(name, kind, Result, parameters) \
+    check(#name, reinterpret_cast<const void*>(table->name), argumentWords(table->name));
     SARNE_COMMANDS(X)
 #undef X
     // clang-format off
@@ -80,8 +81,9 @@ TEST(Dispatch, TheLoaderIsShownEachNewTable) {
     static std::vector<std::vector<const void*>> shown;
     const GlWindow window;
     ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
-    const CommandTable* live = host::driver().DrvSetContext(window.dc, reinterpret_cast<DWORD>(window.context),
-        [](const CommandTable* table) WINAPI { shown.push_back(slotsOf(*table)); });
+    const CommandTable* live =
+        host::driver().DrvSetContext(window.dc, reinterpret_cast<DWORD>(window.context),
+                                     [](const CommandTable* table) WINAPI { shown.push_back(slotsOf(*table)); });
     live->NewList(1, GL_COMPILE);
     const auto compiling = slotsOf(*live);
     live->EndList();
@@ -101,11 +103,24 @@ struct Stub {
 
 TEST(Dispatch, AnExtensionsStubIsThreeLoadsAndAJumpThroughItsSlot) {
     const std::pair<const char*, int> extensions[] = {
-        {"glArrayElementEXT", 336}, {"glColorPointerEXT", 337}, {"glDrawArraysEXT", 338}, {"glEdgeFlagPointerEXT", 339},
-        {"glGetPointervEXT", 340}, {"glIndexPointerEXT", 341}, {"glNormalPointerEXT", 342}, {"glTexCoordPointerEXT", 343},
-        {"glVertexPointerEXT", 344}, {"glColorSubTableEXT", 345}, {"glColorTableEXT", 346}, {"glCopyColorTableEXT", 347},
-        {"glGetColorTableEXT", 348}, {"glGetColorTableParameterfvEXT", 349}, {"glGetColorTableParameterivEXT", 350},
-        {"glLockArraysEXT", 351}, {"glUnlockArraysEXT", 352}, {"glAddSwapHintRectWIN", 355},
+        {"glArrayElementEXT", 336},
+        {"glColorPointerEXT", 337},
+        {"glDrawArraysEXT", 338},
+        {"glEdgeFlagPointerEXT", 339},
+        {"glGetPointervEXT", 340},
+        {"glIndexPointerEXT", 341},
+        {"glNormalPointerEXT", 342},
+        {"glTexCoordPointerEXT", 343},
+        {"glVertexPointerEXT", 344},
+        {"glColorSubTableEXT", 345},
+        {"glColorTableEXT", 346},
+        {"glCopyColorTableEXT", 347},
+        {"glGetColorTableEXT", 348},
+        {"glGetColorTableParameterfvEXT", 349},
+        {"glGetColorTableParameterivEXT", 350},
+        {"glLockArraysEXT", 351},
+        {"glUnlockArraysEXT", 352},
+        {"glAddSwapHintRectWIN", 355},
     };
     const GlWindow window;
     const uint8_t* threadBlock;
@@ -115,9 +130,9 @@ TEST(Dispatch, AnExtensionsStubIsThreeLoadsAndAJumpThroughItsSlot) {
         const auto* stub = reinterpret_cast<const Stub*>(wglGetProcAddress(name));
         ASSERT_NE(stub, nullptr);
         ASSERT_EQ(stub->loadThreadBlock, (std::array<uint8_t, 6>{0x64, 0xA1, 0x18, 0, 0, 0}));  // mov eax, fs:[0x18]
-        ASSERT_EQ(stub->addSlotOffset, (std::array<uint8_t, 2>{0x03, 0x05}));  // add eax, [address]
-        ASSERT_EQ(stub->loadContext, (std::array<uint8_t, 2>{0x8B, 0x00}));  // mov eax, [eax]
-        ASSERT_EQ(stub->jump, (std::array<uint8_t, 2>{0xFF, 0xA0}));  // jmp [eax + offset]
+        ASSERT_EQ(stub->addSlotOffset, (std::array<uint8_t, 2>{0x03, 0x05}));                   // add eax, [address]
+        ASSERT_EQ(stub->loadContext, (std::array<uint8_t, 2>{0x8B, 0x00}));                     // mov eax, [eax]
+        ASSERT_EQ(stub->jump, (std::array<uint8_t, 2>{0xFF, 0xA0}));                            // jmp [eax + offset]
         const uintptr_t context = *reinterpret_cast<const uintptr_t*>(threadBlock + *stub->slotOffset);
         EXPECT_EQ(context + stub->entryOffset, reinterpret_cast<uintptr_t>(&host::currentTable().NewList + slot));
     }

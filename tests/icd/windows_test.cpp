@@ -202,6 +202,36 @@ TEST(Fallback, TheSwapFollowsTheBackBufferAlone) {
     }
 }
 
+// The engine's coordinates and row lengths wrap at 4096 pixels.
+TEST(Fallback, AWindowTooLargeForTheEngineIsDrawnByTheProcessor) {
+    const struct {
+        int width, height;
+        bool byEngine;
+    } sizes[] = {{4088, 4, true}, {4, 4088, true}, {4096, 4, false}, {5000, 4, false}, {4, 5000, false}};
+    for (const auto& [width, height, byEngine] : sizes) {
+        for (const bool doubleBuffer : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width << " x " << height << (doubleBuffer ? ", two buffers" : ""));
+            // Only the last 4 x 4 pixels are on the screen.
+            const GlWindow window(
+                {.width = width, .height = height, .x = 4 - width, .y = 4 - height, .doubleBuffer = doubleBuffer});
+            whitenScreen();
+            host::engine().clearCounts();
+            glClearColor(0, 0, 1, 0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glViewport(width - 4, 0, 4, 4);
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_DITHER);
+            glColor3f(1, 0, 0);
+            glRectf(-1, -1, 0, 1);
+            doubleBuffer ? void(window.swap()) : glFlush();
+            const Image screen = host::readScreen(kScreenCorner);
+            EXPECT_EQ((std::array{screen.at(1, 3), screen.at(2, 3)}), (std::array{kRed, kBlue}));
+            EXPECT_EQ(std::ranges::count(screen.pixels, kWhite), std::ssize(screen.pixels) - 4 * 4);
+            EXPECT_EQ(host::engine().counts().fills > 0, byEngine);
+        }
+    }
+}
+
 // Without glViewport, the context learns of the change only when a validated command takes the lock to draw.
 class UnannouncedChange : public testing::TestWithParam<Road> {
 protected:
