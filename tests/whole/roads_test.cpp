@@ -1,0 +1,237 @@
+// The roads agree. Random scenes follow one another in one context, and are sent in every manner, with and without the
+// vertex cache and 3DNow!. Each must come out as the generic rasteriser draws it, within the tolerance stated in
+// scene_reference.cpp, and exactly as a context without a past draws it. SARNE_LENGTH counts stories.
+#include <cpuid.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/whole/scene_reference.h"
+
+namespace sarne::test::scenes {
+namespace {
+
+constexpr int kScenesInStory = 12;
+
+struct Course {
+    const char* name;
+    Road road;
+    int displayBits;
+    Bias bias;
+    bool fullScreen = false;  // where the chip is told of a texture only when it has changed
+};
+
+constexpr Course kCourses[] = {
+    {"Chip16", Road::Chip, 16, Bias::kChip},           {"Chip32", Road::Chip, 32, Bias::kChip, true},
+    {"Generic", Road::Generic, 32, Bias::kNone},       {"Chain", Road::Chain, 16, Bias::kNone},
+    {"Integer", Road::Integer, 16, Bias::kInlineCode}, {"Mmx", Road::Mmx, 16, Bias::kInlineCode},
+};
+
+void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
+
+struct VertexPath {
+    bool cache, with3dNow;
+};
+
+std::vector<VertexPath> vertexPaths() {
+    unsigned unused, features = 0;
+    __get_cpuid(0x80000001, &unused, &unused, &unused, &features);
+    if (features & bit_3DNOW) return {{true, true}, {false, true}, {true, false}};
+    return {{true, false}, {false, false}};
+}
+
+// Tells whether any MMX or 3DNow! instruction has run, by the marks that they leave in the x87 registers: they replace
+// a mantissa, and either fill the exponent with ones or, in the emulator, leave it alone.
+class MmxWitness {
+public:
+    MmxWitness() { asm volatile(".rept 8; fldt %0; .endr; .rept 8; fstp %%st; .endr" : : "m"(kMark)); }
+
+    bool sawMmx() const {
+        struct alignas(16) {
+            uint8_t head[32];
+            Register registers[8];
+            uint8_t tail[352];
+        } image;
+        asm volatile("fxsave %0" : "=m"(image));
+        return std::ranges::any_of(image.registers, [](const Register& r) {
+            return r.mantissa != kMark.mantissa && (r.exponent == kMark.exponent || r.exponent == 0xFFFF);
+        });
+    }
+
+private:
+    struct alignas(16) Register {
+        uint64_t mantissa;
+        uint16_t exponent;
+    };
+    static constexpr Register kMark{0x8765432187654321, 0x1234};
+};
+
+class Roads : public testing::TestWithParam<Course> {
+protected:
+    void makeStories(Repertoire repertoire, int usualCount) {
+        Random random(static_cast<int>(repertoire) + 2 * GetParam().displayBits + 100 * static_cast<int>(road));
+        for (int n = runLength(usualCount); n > 0; --n) stories.push_back(makeStory(random, GetParam().bias, repertoire, kScenesInStory));
+    }
+
+    // The switches are read once, so each setting has a process of its own.
+    void inProcess(Road on, VertexPath path, const char* option, const std::function<void(const GlWindow&)>& work) {
+        SCOPED_TRACE(testing::Message() << "SARNE_SEED=" << runSeed() << ", cache " << path.cache << ", 3DNow! "
+                                        << path.with3dNow << ", " << (option ? option : "no further switch"));
+        drawAllInChild([&] {
+            setenv("__GL_VCACHE", path.cache ? "1" : "0", true);
+            setenv("__GL_FORCE_K3D", path.with3dNow ? "1" : "0", true);
+            if (option) setenv(option, "1", true);
+            // This blanks the fast path's triangles, so what is drawn despite it is the generic rasteriser's work.
+            if (on == Road::Generic) setenv("__GL_NULL_TRIANGLE_FILL", "1", true);
+            const Course& course = GetParam();
+            if (course.fullScreen) host::setDisplayMode({kWidth, kHeight, course.displayBits});
+            const int offset = course.fullScreen ? 0 : 35;
+            const GlWindow window(on, {kWidth, kHeight, offset, offset, course.displayBits});
+            host::engine().setDeferred(true);
+            manners = Random(path.cache + 2 * path.with3dNow);
+            label = std::string(GetParam().name) + '-' + std::to_string(runSeed()) + (path.cache ? "-cache" : "") +
+                    (path.with3dNow ? "-3dnow" : "");
+            work(window);
+            EXPECT_TRUE(host::videoMemoryGuardsIntact());
+            return std::vector<Image>();
+        });
+    }
+
+    struct Outcome {
+        const Story& story;
+        int index;   // in its story
+        int number;  // among all the scenes
+        Manner manner;
+        bool chipDrew, mmxRan;
+        Frame frame;
+    };
+
+    void drawStories(const GlWindow& window, const std::function<void(const Outcome&)>& judge) {
+        int number = 0;
+        for (const Story& story : stories) {
+            const FreshContext context(window);
+            for (int i = 0; i < kScenesInStory; ++i) {
+                const auto manner = static_cast<Manner>(manners.word() % static_cast<int>(Manner::kCount));
+                if (getenv("ONLY") && number / kScenesInStory != atoi(getenv("ONLY")) / kScenesInStory) { ++number; continue; } //DBG
+                run(story[i].halves[0].changes);
+                clearBuffers();
+                host::engine().clearCounts();
+                const MmxWitness witness;
+                drawHalves(story[i], manner);
+                glFlush();
+                Outcome outcome{story, i, number++, manner, host::engine().counts().primitives() > 0, witness.sawMmx()};
+                outcome.frame.read();
+                judge(outcome);
+            }
+        }
+    }
+
+    std::string pictureName(const Outcome& outcome) const { return label + '-' + std::to_string(outcome.number); }
+
+    // The whole story so far goes into a file beside the picture.
+    std::string account(const Outcome& outcome) const {
+        std::filesystem::create_directories("failures");
+        std::ofstream file("failures/" + pictureName(outcome) + ".txt");
+        for (int i = 0; i <= outcome.index; ++i) file << "scene: " << describe(outcome.story[i]) << '\n';
+        return "scene " + std::to_string(outcome.number) + " by " + mannerName(outcome.manner) + ": " +
+               describe(outcome.story[outcome.index]);
+    }
+
+    const Road road = GetParam().road;
+    std::vector<Story> stories;
+    Random manners;
+    std::string label;
+};
+
+// In memory that the processes share.
+std::span<Reference> allocateReferences(size_t count) {
+    void* memory = mmap(nullptr, count * sizeof(Reference), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    const std::span references(static_cast<Reference*>(memory), count);
+    std::ranges::uninitialized_value_construct(references);
+    return references;
+}
+
+TEST_P(Roads, AgreeWithTheGenericRasteriser) {
+    makeStories(Repertoire::kComparable, 1);
+    const std::span<Reference> references = allocateReferences(stories.size() * kScenesInStory);
+    inProcess(Road::Generic, {true, false}, "__GL_DISABLE_OG_VCACHE", [&](const GlWindow& window) {
+        for (size_t i = 0; i < stories.size(); ++i)
+            if (!getenv("ONLY") || int(i) == atoi(getenv("ONLY")) / kScenesInStory) //DBG
+            computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
+    });
+    const auto expectAgreement = [&](const Outcome& outcome) {
+        EXPECT_TRUE(agrees(outcome.frame, references[outcome.number], road, pictureName(outcome))) << account(outcome);
+    };
+
+    for (const VertexPath path : vertexPaths()) {
+        inProcess(road, path, nullptr, [&](const GlWindow& window) {
+            bool chipDrew = false, mmxRan = false;
+            drawStories(window, [&](const Outcome& outcome) {
+                expectAgreement(outcome);
+                const Reference& reference = references[outcome.number];
+                if (road == Road::Chip && reference.suitsChip && reference.withoutPoints && !outcome.frame.isBlank()) {
+                    EXPECT_TRUE(outcome.chipDrew) << account(outcome);
+                }
+                chipDrew |= outcome.chipDrew, mmxRan |= outcome.mmxRan;
+            });
+            EXPECT_EQ(chipDrew, road == Road::Chip);
+            // The chip hands what it cannot draw to the fast path, which may use MMX.
+            if (road != Road::Chip || path.with3dNow) {
+                EXPECT_EQ(mmxRan, road == Road::Mmx || path.with3dNow);
+            }
+        });
+    }
+
+    // The fast path proves itself by the switches that blank all of its triangles, or those of its chains.
+    if (road == Road::Chip || road == Road::Generic) return;
+    inProcess(road, {true, false}, road == Road::Chain ? "__GL_NULL_SPANLETS" : "__GL_NULL_TRIANGLE_FILL", [&](const GlWindow& window) {
+        drawStories(window, [&](const Outcome& outcome) {
+            EXPECT_TRUE(outcome.frame.isBlank() || !references[outcome.number].onlyFilledPolygons) << account(outcome);
+        });
+    });
+    if (road == Road::Chain) return;
+    inProcess(road, {true, false}, "__GL_NULL_SPANLETS", [&](const GlWindow& window) {
+        drawStories(window, [&](const Outcome& outcome) {
+            if (references[outcome.number].suitsInlineCode) expectAgreement(outcome);
+        });
+    });
+}
+
+// Each half is drawn by a context of its own, which has been given the commands so far but has never drawn.
+Frame drawWithoutAPast(const GlWindow& window, const Story& story, int index, Manner manner) {
+    Frame frame;
+    for (int h = 0; h < 2; ++h) {
+        const FreshContext context(window);
+        for (int past = 0; past < 2 * index + h; ++past) {
+            const Half& half = story[past / 2].halves[past % 2];
+            run(half.changes), run(half.epilogue);
+        }
+        run(story[index].halves[h].changes);
+        if (h == 0) clearBuffers();
+        drawHalves(story[index], manner, h, h);
+        if (h == 1) frame.read();
+    }
+    return frame;
+}
+
+TEST_P(Roads, KeepNothingFromEarlierStates) {
+    makeStories(Repertoire::kEverything, 1);
+    for (const VertexPath path : vertexPaths()) {
+        inProcess(road, path, nullptr, [&](const GlWindow& window) {
+            std::vector<Outcome> outcomes;
+            drawStories(window, [&](const Outcome& outcome) { outcomes.push_back(outcome); });
+            for (const Outcome& outcome : outcomes) {
+                const Frame fresh = drawWithoutAPast(window, outcome.story, outcome.index, outcome.manner);
+                EXPECT_TRUE(liesIn(outcome.frame, Range(fresh), fresh, 0, pictureName(outcome) + "-stale"))
+                    << account(outcome);
+            }
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Roads, testing::ValuesIn(kCourses), [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace sarne::test::scenes

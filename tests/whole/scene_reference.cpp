@@ -1,0 +1,265 @@
+// The tolerance has two parts.
+//
+// Where rounding makes a decision (is a centre covered, which texel is nearest, does a test pass), either outcome is
+// right. So the reference is drawn several times, with the picture, the texture and the alpha reference nudged each
+// way, and a pixel may have any value between those that it takes then. The nudges do not try every combination, so
+// that range is stretched by a quarter at each end.
+//
+// Where rounding makes a value, the pixel may stray further by an amount that depends on the state and on the number
+// of layers blended there. A pixel that nothing comes near must be exact.
+#include "tests/whole/scene_reference.h"
+
+#include <algorithm>
+
+namespace sarne::test::scenes {
+namespace {
+
+constexpr float kPixelNudge = 0.1f;  // the fast path snaps vertices to a sixteenth of a pixel
+constexpr int kDepthTolerance = 2;   // of 65535
+constexpr int kOutliers = 2;         // pixels where several decisions meet, in a way that no nudge brings about
+
+struct Nudge {
+    int x, y, s, t, alpha;
+};
+constexpr Nudge kNudges[] = {{1, 1, 1, 1, 1},   {-1, 1, 1, -1, -1}, {1, -1, -1, -1, 1}, {-1, -1, -1, 1, -1},
+                             {1, 1, -1, -1, -1}, {-1, 1, -1, 1, 1}, {1, -1, 1, 1, -1},  {-1, -1, 1, -1, 1}};
+
+constexpr int kCornerNudges = 4;  // the rest repeat these corners
+
+bool on(GLenum capability) { return glIsEnabled(capability); }
+bool is(GLenum name, std::initializer_list<GLint> values) { return std::ranges::count(values, getInteger(name)); }
+
+GLint textureParameter(GLenum name) {
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+bool hasTwoFilters() { return textureParameter(GL_TEXTURE_MIN_FILTER) != textureParameter(GL_TEXTURE_MAG_FILTER); }
+
+GLint imageParameter(GLenum name) {
+    GLint value = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
+    return value;
+}
+
+GLint environment() {
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    return mode;
+}
+
+bool allPolygonModes(std::initializer_list<GLint> wanted) {
+    GLint modes[2];
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    return std::ranges::count(wanted, modes[0]) && std::ranges::count(wanted, modes[1]);
+}
+
+bool blendsWithStoredAlpha() {
+    return on(GL_BLEND) && (is(GL_BLEND_SRC, {GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE}) ||
+                            is(GL_BLEND_DST, {GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA}));
+}
+
+bool suitsChip() {
+    return !on(GL_STENCIL_TEST) && !on(GL_POLYGON_STIPPLE) && !on(GL_POLYGON_OFFSET_LINE) && !blendsWithStoredAlpha() &&
+           !is(GL_DRAW_BUFFER, {GL_FRONT_AND_BACK}) && !(on(GL_TEXTURE_2D) && environment() == GL_BLEND);
+}
+
+bool suitsInlineCode(Road road) {
+    GLint viewport[4];
+    GLboolean colorMask[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
+    const bool mmxBlend = road == Road::Mmx && is(GL_BLEND_SRC, {GL_SRC_ALPHA}) &&
+                          is(GL_BLEND_DST, {GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+    constexpr GLenum kNeedSpanlets[] = {GL_TEXTURE_2D,   GL_ALPHA_TEST,     GL_STENCIL_TEST,       GL_POLYGON_STIPPLE,
+                                        GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_OFFSET_FILL};
+    return std::ranges::none_of(kNeedSpanlets, on) && (!on(GL_BLEND) || mmxBlend) && viewport[2] <= kWidth &&
+           !(on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST})) && is(GL_DRAW_BUFFER, {GL_BACK}) &&
+           !std::ranges::count(colorMask, GL_FALSE);
+}
+
+// ---- The tolerance of one layer's colour, of 255
+
+constexpr int kAnything = 255;
+
+int texturingTolerance(Road road, bool hasLines) {
+    const int minFilter = textureParameter(GL_TEXTURE_MIN_FILTER);
+    const bool mipmaps = minFilter != GL_NEAREST && minFilter != GL_LINEAR;
+    const bool nearest = minFilter == GL_NEAREST && textureParameter(GL_TEXTURE_MAG_FILTER) == GL_NEAREST;
+    const bool clamps = textureParameter(GL_TEXTURE_WRAP_S) == GL_CLAMP || textureParameter(GL_TEXTURE_WRAP_T) == GL_CLAMP;
+    const bool paletted = imageParameter(GL_TEXTURE_INTERNAL_FORMAT) == GL_COLOR_INDEX8_EXT;
+    if (road == Road::Chip && clamps && !nearest) return kAnything;  // the chip has no border to filter with
+    if (road == Road::Chip && paletted && environment() == GL_REPLACE) return kAnything;  // it always modulates
+    if (road == Road::Chip && hasLines && hasTwoFilters()) return kAnything;  // a software line's level grows with s and t
+    if (mipmaps && clamps) return kAnything;  // the share of the border depends on the level
+    return 2 + (mipmaps ? 17 : 0) + (road == Road::Chip && paletted ? 6 : 0);  // one level; a palette of 5-6-5 bits
+}
+
+int layerTolerance(Road road, bool hasLines) {
+    const bool fiveBits = getInteger(GL_RED_BITS) == 5;
+    int tolerance = fiveBits ? 9 : 2;  // one step
+    if (on(GL_LIGHTING)) tolerance += 2;
+    if (road == Road::Generic) return tolerance;
+
+    if (fiveBits && on(GL_DITHER)) tolerance += 8;  // each road has its own pattern or phase
+    if (on(GL_TEXTURE_2D)) tolerance += texturingTolerance(road, hasLines);
+    // The chip evaluates fog at the vertices only.
+    if (road == Road::Chip && on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST}) && !is(GL_FOG_MODE, {GL_LINEAR})) tolerance += 8;
+    return tolerance;
+}
+
+// ---- The passes
+
+void translateBefore(GLenum mode, GLenum matrixName, float x, float y) {
+    float matrix[16];
+    glGetFloatv(matrixName, matrix);
+    glMatrixMode(mode);
+    glPushMatrix(), glLoadIdentity(), glTranslatef(x, y, 0), glMultMatrixf(matrix);
+}
+
+// The fast path's perspective is exact only at every sixteenth pixel. Where the roads choose different filters, they
+// are up to half a texel apart.
+float texelNudge(const Scene& scene, Road road) {
+    if (road == Road::Generic) return 0.02f;
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const bool perspective = projection[15] == 0 || scene.attributes[kTexCoord].size == 4;
+    const bool fastPath = getInteger(GL_RED_BITS) == 5 && (road != Road::Chip || !suitsChip());
+    return (perspective && fastPath) || hasTwoFilters() ? 0.6f : 0.1f;
+}
+
+void drawNudged(const Scene& scene, const Half& half, Nudge nudge, Road road) {
+    const float texels = texelNudge(scene, road);
+    const float alpha = road == Road::Generic ? 1 / 255.0f : 10 / 255.0f;
+    const GLenum alphaFunction = getInteger(GL_ALPHA_TEST_FUNC);
+    const float alphaReference = getFloat(GL_ALPHA_TEST_REF);
+    glAlphaFunc(alphaFunction, alphaReference + nudge.alpha * alpha);
+    translateBefore(GL_TEXTURE, GL_TEXTURE_MATRIX, nudge.s * texels / imageParameter(GL_TEXTURE_WIDTH),
+                    nudge.t * texels / imageParameter(GL_TEXTURE_HEIGHT));
+    translateBefore(GL_PROJECTION, GL_PROJECTION_MATRIX, nudge.x * kPixelNudge * 2 / kWidth,
+                    nudge.y * kPixelNudge * 2 / kHeight);
+    // Some manners clip a polygon whole and others triangle by triangle, which interpolates differently.
+    Half cut{.figures = half.figures};
+    if (nudge.x == nudge.y && is(GL_SHADE_MODEL, {GL_SMOOTH}) && allPolygonModes({GL_FILL})) {
+        for (Figure& figure : cut.figures) figure.mode = figure.mode == GL_POLYGON ? GL_TRIANGLE_FAN : figure.mode;
+    }
+    drawFigures(scene, cut);
+    glPopMatrix(), glMatrixMode(GL_TEXTURE), glPopMatrix(), glMatrixMode(GL_MODELVIEW);
+    glAlphaFunc(alphaFunction, alphaReference);
+}
+
+// Counts in the stencil buffer how often each pixel is drawn.
+void countLayers(const Scene& scene, const Half& half, GLubyte (&layers)[kPixels]) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    for (const GLenum capability : {GL_ALPHA_TEST, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_POLYGON_STIPPLE, GL_TEXTURE_2D})
+        glDisable(capability);
+    glEnable(GL_STENCIL_TEST), glStencilFunc(GL_NEVER, 0, 0), glStencilOp(GL_INCR, GL_KEEP, GL_KEEP);
+    glStencilMask(255), glClearStencil(0), glClear(GL_STENCIL_BUFFER_BIT);
+    drawFigures(scene, half);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, layers);
+    glPopAttrib();
+}
+
+int mostAround(const GLubyte (&layers)[kPixels], int pixel) {
+    const int x = pixel % kWidth, y = pixel / kWidth;
+    GLubyte most = 0;
+    for (int row = std::max(y - 1, 0); row <= std::min(y + 1, kHeight - 1); ++row) {
+        for (int column = std::max(x - 1, 0); column <= std::min(x + 1, kWidth - 1); ++column)
+            most = std::max(most, layers[row * kWidth + column]);
+    }
+    return most;
+}
+
+void survey(const Scene& scene, const Half& half, Road road, Reference& reference) {
+    for (const Figure& figure : half.figures) {
+        reference.onlyFilledPolygons &= figure.mode >= GL_TRIANGLES && allPolygonModes({GL_FILL});
+        reference.withoutPoints &= figure.mode != GL_POINTS && allPolygonModes({GL_FILL, GL_LINE});
+    }
+    reference.texturedOrAlphaTested |= on(GL_TEXTURE_2D) || on(GL_ALPHA_TEST);
+    reference.suitsChip &= suitsChip();
+    reference.suitsInlineCode &= suitsInlineCode(road);
+
+    GLubyte layers[kPixels];
+    countLayers(scene, half, layers);
+    const int each = layerTolerance(road, !reference.onlyFilledPolygons);
+    const bool blends = on(GL_BLEND);
+    for (int i = 0; i < kPixels; ++i) {
+        const int count = mostAround(layers, i);
+        uint16_t& tolerance = reference.colorTolerance[i];
+        if (count) tolerance = blends ? tolerance + count * each : std::max<int>(tolerance, each);
+    }
+}
+
+// Calls draw(scene, half, reference) for each half in its state, and then finish(reference) for each scene.
+void play(const GlWindow& window, const Story& story, std::span<Reference> references, auto draw, auto finish) {
+    const FreshContext context(window);
+    for (size_t i = 0; i < story.size(); ++i) {
+        for (const Half& half : story[i].halves) {
+            run(half.changes);
+            if (&half == &story[i].halves[0]) clearBuffers();
+            draw(story[i], half, references[i]);
+            run(half.epilogue);
+        }
+        finish(references[i]);
+    }
+}
+
+void addTolerance(Range& range, const Reference& reference) {
+    range.stretch();
+    for (int i = 0; i < kPixels; ++i) {
+        if (!reference.colorTolerance[i]) continue;
+        for (const Channel channel : {kRed, kGreen, kBlue, kAlpha}) range.widen(channel, i, reference.colorTolerance[i]);
+        range.widen(kDepth, i, kDepthTolerance);
+    }
+}
+
+}  // namespace
+
+void computeReferences(const GlWindow& window, const Story& story, Road road, std::span<Reference> references) {
+    const auto surveyHalf = [&](const Scene& scene, const Half& half, Reference& reference) {
+        survey(scene, half, road, reference);
+    };
+    play(window, story, references, surveyHalf, [](Reference&) {});
+
+    const auto drawHalf = [](const Scene& scene, const Half& half, Reference&) { drawFigures(scene, half); };
+    play(window, story, references, drawHalf, [](Reference& reference) {
+        reference.frame.read();
+        reference.range = Range(reference.frame);
+    });
+
+    for (const Nudge& nudge : kNudges) {
+        const auto wanted = [&](const Reference& reference) {
+            return &nudge - kNudges < kCornerNudges || reference.texturedOrAlphaTested;
+        };
+        const auto drawNudgedHalf = [&](const Scene& scene, const Half& half, Reference& reference) {
+            if (wanted(reference)) drawNudged(scene, half, nudge, road);
+        };
+        play(window, story, references, drawNudgedHalf, [&](Reference& reference) {
+            if (!wanted(reference)) return;
+            Frame frame;
+            frame.read();
+            reference.range.include(frame);
+        });
+    }
+
+    for (Reference& reference : references) {
+        // The chip joins the pixels that hold a line's ends, so its line can lie a pixel beside the true one.
+        if (road == Road::Chip && !reference.onlyFilledPolygons) reference.range.includeNeighbours();
+        addTolerance(reference.range, reference);
+    }
+}
+
+testing::AssertionResult agrees(const Frame& actual, const Reference& reference, Road road, const std::string& name) {
+    const testing::AssertionResult result = liesIn(actual, reference.range, reference.frame, kOutliers, name);
+    if (!result || road != Road::Chip || reference.onlyFilledPolygons) return result;
+
+    // With a pixel's leeway a thin line could be missing altogether, unless the comparison is made both ways.
+    Range around(actual);
+    around.includeNeighbours();
+    addTolerance(around, reference);
+    return liesIn(reference.frame, around, actual, kOutliers, name + "-reversed");
+}
+
+}  // namespace sarne::test::scenes

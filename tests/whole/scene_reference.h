@@ -1,0 +1,45 @@
+// What a road may make of a scene: the generic rasteriser's picture, and the tolerance around it.
+#pragma once
+
+#include <span>
+
+#include "tests/support/gl_window.h"
+#include "tests/whole/scene_frame.h"
+
+namespace sarne::test::scenes {
+
+struct Reference {
+    Frame frame;
+    Range range{frame};
+    uint16_t colorTolerance[kPixels];
+    bool texturedOrAlphaTested = false;
+
+    // What holds for both halves.
+    bool onlyFilledPolygons = true;
+    bool withoutPoints = true;
+    bool suitsChip = true;
+    bool suitsInlineCode = true;
+};
+
+// Needs a current window on the generic road, and makes its own contexts.
+void computeReferences(const GlWindow& window, const Story& story, Road road, std::span<Reference> references);
+
+testing::AssertionResult agrees(const Frame& actual, const Reference& reference, Road road, const std::string& name);
+
+// A context in its initial state, current for as long as it lives.
+class FreshContext {
+public:
+    explicit FreshContext(const GlWindow& window) : context_(wglCreateContext(window.dc)) {
+        EXPECT_TRUE(wglMakeCurrent(window.dc, context_));
+    }
+    ~FreshContext() {
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(context_);
+    }
+
+private:
+    HGLRC context_;
+};
+
+}  // namespace sarne::test::scenes
