@@ -81,12 +81,14 @@ void sendTexture(const GlHwContext& hw, const GlHwTexture* texture) {
     }
 }
 
-// A window that fills the screen has the engine to itself, and its texture registers last.
+// A window that fills the screen has the engine to itself, and its texture registers last. A change stays noted
+// until it has been sent, because validation notices it only once.
 void sendTextureState(GlContext* ctx) {
     GlHwContext& hw = ctx->hw;
     if (hw.demoMode) ctx->drawable->fullScreen = false;
-    if (ctx->drawable->fullScreen && !(hw.stateWord & kHwStateTextureDirty)) return;
-    if (const GlTextureObject* texture = ctx->textures.currentTexture) sendTexture(hw, hwTexture(texture));
+    const GlTextureObject* texture = ctx->textures.currentTexture;
+    if (!texture || (ctx->drawable->fullScreen && !(hw.stateWord & kHwStateTextureDirty))) return;
+    sendTexture(hw, hwTexture(texture));
     hw.stateWord &= ~kHwStateTextureDirty;
 }
 

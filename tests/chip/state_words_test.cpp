@@ -107,6 +107,17 @@ TEST(StateWords, AFullScreenWindowFollowsATextureThatMoves) {
     EXPECT_EQ(host::engine().traced(0xdc).size(), 1u);
 }
 
+TEST(StateWords, AFullScreenWindowSendsATextureThatWasValidatedButNotDrawn) {
+    host::setDisplayMode({64, 48, 16});
+    GlWindow window({.width = 64, .height = 48, .x = 0, .y = 0});
+    window.usePixelCoordinates();
+    useWhiteTexture(4, 4);
+    glEnable(GL_STENCIL_TEST), drawSquare();
+    glDisable(GL_STENCIL_TEST), glDisable(GL_TEXTURE_2D), drawSquare();
+    glEnable(GL_TEXTURE_2D), drawSquare();
+    EXPECT_EQ(host::engine().traced(0xdc).size(), 1u);
+}
+
 TEST(StateWords, WhatTheChipCannotDrawGoesToSoftwareAndComesBack) {
     const struct {
         const char* name;
