@@ -162,7 +162,7 @@ TEST_P(Roads, AgreeWithTheGenericRasteriser) {
             computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
     });
     const auto expectAgreement = [&](const Outcome& outcome) {
-        EXPECT_TRUE(agrees(outcome.frame, references[outcome.number], road, pictureName(outcome))) << account(outcome);
+        EXPECT_TRUE(agrees(outcome.frame, references[outcome.number], pictureName(outcome))) << account(outcome);
     };
 
     for (const VertexPath path : vertexPaths()) {

@@ -13,6 +13,8 @@ struct Reference {
     Range range{frame};
     uint16_t colorTolerance[kPixels];
     bool texturedOrAlphaTested = false;
+    bool looseLines = false;  // they may lie a pixel away
+    bool comparable = true;
 
     // What holds for both halves.
     bool onlyFilledPolygons = true;
@@ -24,7 +26,7 @@ struct Reference {
 // Needs a current window on the generic road, and makes its own contexts.
 void computeReferences(const GlWindow& window, const Story& story, Road road, std::span<Reference> references);
 
-testing::AssertionResult agrees(const Frame& actual, const Reference& reference, Road road, const std::string& name);
+testing::AssertionResult agrees(const Frame& actual, const Reference& reference, const std::string& name);
 
 // A context in its initial state, current for as long as it lives.
 class FreshContext {
