@@ -54,7 +54,7 @@ void sampleTwoLevels(const GlTextureObject* obj, float lambda, float s, float t,
     uint8_t fine[kTexelBytes] = {}, coarse[kTexelBytes] = {};
     sampleLevel<sampler>(obj, level, s, t, fine);
     sampleLevel<sampler>(obj, level + 1, s, t, coarse);
-    storeTexelBytes(usedBytes(obj), texel, [&](int i) { return mixBytes(fine[i], coarse[i], lambda - level); });
+    storeTexelBytes(usedBytes(obj), texel, [&](int i) { return mixTexelBytes(fine[i], coarse[i], lambda - level); });
 }
 
 // Half of log2(rho) for rho >= 1, with straight lines between the powers of two. A float 2^n * (1 + m) holds n + m

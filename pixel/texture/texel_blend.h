@@ -34,7 +34,7 @@ inline constexpr auto kByteAsFloat = [] {
     return values;
 }();
 
-inline float mixBytes(uint8_t from, uint8_t to, float fraction) {
+inline float mixTexelBytes(uint8_t from, uint8_t to, float fraction) {
     return mix(kByteAsFloat[from], kByteAsFloat[to], fraction);
 }
 
@@ -51,7 +51,7 @@ inline void blendRow(const GlTextureObject* obj, const GlTexLevel* level, TexelP
     uint8_t left[kTexelBytes] = {}, right[kTexelBytes] = {};
     level->extract(level, obj, 0, x.low, left);
     level->extract(level, obj, 0, x.high, right);
-    storeTexelBytes(bytes, texel, [&](int i) { return mixBytes(left[i], right[i], x.fraction); });
+    storeTexelBytes(bytes, texel, [&](int i) { return mixTexelBytes(left[i], right[i], x.fraction); });
 }
 
 inline void blendSquare(const GlTextureObject* obj, const GlTexLevel* level, TexelPair x, TexelPair y, uint32_t bytes,
@@ -62,7 +62,7 @@ inline void blendSquare(const GlTextureObject* obj, const GlTexLevel* level, Tex
     level->extract(level, obj, y.high, x.low, corners[1][0]);
     level->extract(level, obj, y.high, x.high, corners[1][1]);
     storeTexelBytes(bytes, texel, [&](int i) {
-        const auto alongRow = [&](int row) { return mixBytes(corners[row][0][i], corners[row][1][i], x.fraction); };
+        const auto alongRow = [&](int row) { return mixTexelBytes(corners[row][0][i], corners[row][1][i], x.fraction); };
         return mix(alongRow(0), alongRow(1), y.fraction);
     });
 }
