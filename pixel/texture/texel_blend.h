@@ -62,7 +62,9 @@ inline void blendSquare(const GlTextureObject* obj, const GlTexLevel* level, Tex
     level->extract(level, obj, y.high, x.low, corners[1][0]);
     level->extract(level, obj, y.high, x.high, corners[1][1]);
     storeTexelBytes(bytes, texel, [&](int i) {
-        const auto alongRow = [&](int row) { return mixTexelBytes(corners[row][0][i], corners[row][1][i], x.fraction); };
+        const auto alongRow = [&](int row) {
+            return mixTexelBytes(corners[row][0][i], corners[row][1][i], x.fraction);
+        };
         return mix(alongRow(0), alongRow(1), y.fraction);
     });
 }

@@ -72,7 +72,8 @@ class Roads : public testing::TestWithParam<Course> {
 protected:
     void makeStories(Repertoire repertoire, int usualCount) {
         Random random(static_cast<int>(repertoire) + 2 * GetParam().displayBits + 100 * static_cast<int>(road));
-        for (int n = runLength(usualCount); n > 0; --n) stories.push_back(makeStory(random, GetParam().bias, repertoire, kScenesInStory));
+        for (int n = runLength(usualCount); n > 0; --n)
+            stories.push_back(makeStory(random, GetParam().bias, repertoire, kScenesInStory));
     }
 
     // The switches are read once, so each setting has a process of its own.
@@ -114,7 +115,10 @@ protected:
             const FreshContext context(window);
             for (int i = 0; i < kScenesInStory; ++i) {
                 const auto manner = static_cast<Manner>(manners.word() % static_cast<int>(Manner::kCount));
-                if (getenv("ONLY") && number / kScenesInStory != atoi(getenv("ONLY")) / kScenesInStory) { ++number; continue; } //DBG
+                if (getenv("ONLY") && number / kScenesInStory != atoi(getenv("ONLY")) / kScenesInStory) {
+                    ++number;
+                    continue;
+                }  // DBG
                 run(story[i].halves[0].changes);
                 clearBuffers();
                 host::engine().clearCounts();
@@ -158,9 +162,14 @@ TEST_P(Roads, AgreeWithTheGenericRasteriser) {
     const std::span<Reference> references = allocateReferences(stories.size() * kScenesInStory);
     inProcess(Road::Generic, {true, false}, "__GL_DISABLE_OG_VCACHE", [&](const GlWindow& window) {
         for (size_t i = 0; i < stories.size(); ++i)
-            if (!getenv("ONLY") || int(i) == atoi(getenv("ONLY")) / kScenesInStory) //DBG
-            computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
+            if (!getenv("ONLY") || int(i) == atoi(getenv("ONLY")) / kScenesInStory)  // DBG
+                computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
     });
+    ASSERT_TRUE(std::ranges::any_of(references, [&](const Reference& reference) {
+        const bool onItsRoad =
+            road == Road::Chip ? reference.suitsChip : road < Road::Integer || reference.suitsInlineCode;
+        return onItsRoad && reference.onlyFilledPolygons && !reference.frame.isBlank();
+    })) << "no scene puts this road to the test; make the run longer";
     const auto expectAgreement = [&](const Outcome& outcome) {
         EXPECT_TRUE(agrees(outcome.frame, references[outcome.number], pictureName(outcome))) << account(outcome);
     };
@@ -186,11 +195,13 @@ TEST_P(Roads, AgreeWithTheGenericRasteriser) {
 
     // The fast path proves itself by the switches that blank all of its triangles, or those of its chains.
     if (road == Road::Chip || road == Road::Generic) return;
-    inProcess(road, {true, false}, road == Road::Chain ? "__GL_NULL_SPANLETS" : "__GL_NULL_TRIANGLE_FILL", [&](const GlWindow& window) {
-        drawStories(window, [&](const Outcome& outcome) {
-            EXPECT_TRUE(outcome.frame.isBlank() || !references[outcome.number].onlyFilledPolygons) << account(outcome);
-        });
-    });
+    inProcess(road, {true, false}, road == Road::Chain ? "__GL_NULL_SPANLETS" : "__GL_NULL_TRIANGLE_FILL",
+              [&](const GlWindow& window) {
+                  drawStories(window, [&](const Outcome& outcome) {
+                      EXPECT_TRUE(outcome.frame.isBlank() || !references[outcome.number].onlyFilledPolygons)
+                          << account(outcome);
+                  });
+              });
     if (road == Road::Chain) return;
     inProcess(road, {true, false}, "__GL_NULL_SPANLETS", [&](const GlWindow& window) {
         drawStories(window, [&](const Outcome& outcome) {

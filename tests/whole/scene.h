@@ -64,7 +64,17 @@ Story makeStory(Random& random, Bias bias, Repertoire repertoire, int sceneCount
 void addFigures(Random& random, Scene& scene, bool flatWorld);
 std::string describe(const Scene& scene);
 
-enum class Manner { kImmediate, kArrayElement, kDrawArrays, kDrawElements, kLocked, kList, kListOfArrays, kWhileCompiling, kCount };
+enum class Manner {
+    kImmediate,
+    kArrayElement,
+    kDrawArrays,
+    kDrawElements,
+    kLocked,
+    kList,
+    kListOfArrays,
+    kWhileCompiling,
+    kCount
+};
 const char* mannerName(Manner manner);
 
 void drawFigures(const Scene& scene, const Half& half, Manner manner = Manner::kImmediate);

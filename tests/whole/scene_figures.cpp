@@ -134,8 +134,10 @@ void addFigure(Random& random, std::vector<Vertex>& vertices, Half& half, bool i
     const float radius = inside ? random.real(5, 11) : random.real(8, 28), margin = inside ? radius + 3 : 2;
     const Point centre{random.real(margin, kWidth - margin), random.real(margin, kHeight - margin)};
     const float turn = random.real(0, 2 * M_PI), mirror = random.oneIn(3) ? -1 : 1;
-    const Slope depth(random, -6, 6, 0.4f * radius), s(random, 1.2f, 2, 0.03f * radius), t(random, 1.5f, 2, 0.04f * radius);
-    const Slope q(random, 0.9f, 1.2f, 0.005f * radius), normalX(random, -0.4f, 0.4f, 0.4f), normalY(random, -0.4f, 0.4f, 0.4f);
+    const Slope depth(random, -6, 6, 0.4f * radius), s(random, 1.2f, 2, 0.03f * radius),
+        t(random, 1.5f, 2, 0.04f * radius);
+    const Slope q(random, 0.9f, 1.2f, 0.005f * radius), normalX(random, -0.4f, 0.4f, 0.4f),
+        normalY(random, -0.4f, 0.4f, 0.4f);
     const Slope colors[] = {{random, 0, 1, 0.5f}, {random, 0, 1, 0.5f}, {random, 0, 1, 0.5f}, {random, 0.2f, 1, 0.4f}};
     const float roughness = isLong ? 0 : 0.3f;  // slivers magnify every difference in set-up
 
@@ -246,7 +248,7 @@ std::string describe(const Scene& scene) {
 }
 
 const char* mannerName(Manner manner) {
-    constexpr const char* kNames[] = {"immediate mode", "glArrayElement", "glDrawArrays",    "glDrawElements",
+    constexpr const char* kNames[] = {"immediate mode", "glArrayElement", "glDrawArrays",     "glDrawElements",
                                       "locked arrays",  "a list",         "a list of arrays", "GL_COMPILE_AND_EXECUTE"};
     return kNames[static_cast<int>(manner)];
 }

@@ -17,7 +17,8 @@ bool outside(const Frame& frame, const Range& range, int channel, int pixel) {
 Rgba shownAs(const Frame& frame, int channel, int pixel) {
     const auto byte = [&](int of) { return uint8_t(frame.values[of][pixel]); };
     if (channel < kAlpha) return {byte(kRed), byte(kGreen), byte(kBlue)};
-    const uint8_t grey = channel == kDepth ? frame.values[kDepth][pixel] >> 8 : byte(channel) * (channel == kAlpha ? 1 : 37);
+    const uint8_t grey =
+        channel == kDepth ? frame.values[kDepth][pixel] >> 8 : byte(channel) * (channel == kAlpha ? 1 : 37);
     return {grey, grey, grey};
 }
 
@@ -29,8 +30,10 @@ std::string writePicture(const Frame& actual, const Range& range, const Frame& e
             const int channel = kBlue + row / kZoom / kHeight, panel = x / kZoom / kWidth;
             const int pixel = (kHeight - 1 - row / kZoom % kHeight) * kWidth + x / kZoom % kWidth;
             bool wrong = false;
-            for (int c = channel == kBlue ? kRed : channel; c <= channel; ++c) wrong |= outside(actual, range, c, pixel);
-            picture.at(x, row) = panel < 2 ? shownAs(panel ? expected : actual, channel, pixel) : Rgba{uint8_t(255 * wrong)};
+            for (int c = channel == kBlue ? kRed : channel; c <= channel; ++c)
+                wrong |= outside(actual, range, c, pixel);
+            picture.at(x, row) =
+                panel < 2 ? shownAs(panel ? expected : actual, channel, pixel) : Rgba{uint8_t(255 * wrong)};
         }
     }
     std::filesystem::create_directories("failures");

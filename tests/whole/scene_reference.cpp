@@ -21,8 +21,8 @@ constexpr int kOutliers = 2;         // pixels where several decisions meet, in 
 struct Nudge {
     int x, y, s, t, alpha;
 };
-constexpr Nudge kNudges[] = {{1, 1, 1, 1, 1},   {-1, 1, 1, -1, -1}, {1, -1, -1, -1, 1}, {-1, -1, -1, 1, -1},
-                             {1, 1, -1, -1, -1}, {-1, 1, -1, 1, 1}, {1, -1, 1, 1, -1},  {-1, -1, 1, -1, 1}};
+constexpr Nudge kNudges[] = {{1, 1, 1, 1, 1},    {-1, 1, 1, -1, -1}, {1, -1, -1, -1, 1}, {-1, -1, -1, 1, -1},
+                             {1, 1, -1, -1, -1}, {-1, 1, -1, 1, 1},  {1, -1, 1, 1, -1},  {-1, -1, 1, -1, 1}};
 
 constexpr int kCornerNudges = 4;  // the rest repeat these corners
 
@@ -55,6 +55,12 @@ bool allPolygonModes(std::initializer_list<GLint> wanted) {
     return std::ranges::count(wanted, modes[0]) && std::ranges::count(wanted, modes[1]);
 }
 
+bool inPerspective() {
+    float projection[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    return projection[15] == 0;
+}
+
 bool blendsWithStoredAlpha() {
     return on(GL_BLEND) && (is(GL_BLEND_SRC, {GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE}) ||
                             is(GL_BLEND_DST, {GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA}));
@@ -70,8 +76,8 @@ bool suitsInlineCode(Road road) {
     GLboolean colorMask[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-    const bool mmxBlend = road == Road::Mmx && is(GL_BLEND_SRC, {GL_SRC_ALPHA}) &&
-                          is(GL_BLEND_DST, {GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+    const bool mmxBlend =
+        road == Road::Mmx && is(GL_BLEND_SRC, {GL_SRC_ALPHA}) && is(GL_BLEND_DST, {GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
     constexpr GLenum kNeedSpanlets[] = {GL_TEXTURE_2D,   GL_ALPHA_TEST,     GL_STENCIL_TEST,       GL_POLYGON_STIPPLE,
                                         GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_OFFSET_FILL};
     return std::ranges::none_of(kNeedSpanlets, on) && (!on(GL_BLEND) || mmxBlend) && viewport[2] <= kWidth &&
@@ -87,25 +93,31 @@ int texturingTolerance(Road road, bool hasLines) {
     const int minFilter = textureParameter(GL_TEXTURE_MIN_FILTER);
     const bool mipmaps = minFilter != GL_NEAREST && minFilter != GL_LINEAR;
     const bool nearest = minFilter == GL_NEAREST && textureParameter(GL_TEXTURE_MAG_FILTER) == GL_NEAREST;
-    const bool clamps = textureParameter(GL_TEXTURE_WRAP_S) == GL_CLAMP || textureParameter(GL_TEXTURE_WRAP_T) == GL_CLAMP;
+    const bool clamps =
+        textureParameter(GL_TEXTURE_WRAP_S) == GL_CLAMP || textureParameter(GL_TEXTURE_WRAP_T) == GL_CLAMP;
     const bool paletted = imageParameter(GL_TEXTURE_INTERNAL_FORMAT) == GL_COLOR_INDEX8_EXT;
     if (road == Road::Chip && clamps && !nearest) return kAnything;  // the chip has no border to filter with
     if (road == Road::Chip && paletted && environment() == GL_REPLACE) return kAnything;  // it always modulates
-    if (road == Road::Chip && hasLines && hasTwoFilters()) return kAnything;  // a software line's level grows with s and t
+    if (road == Road::Chip && hasLines && hasTwoFilters())
+        return kAnything;                     // a software line's level grows with s and t
     if (mipmaps && clamps) return kAnything;  // the share of the border depends on the level
     return 2 + (mipmaps ? 17 : 0) + (road == Road::Chip && paletted ? 6 : 0);  // one level; a palette of 5-6-5 bits
 }
 
 int layerTolerance(Road road, bool hasLines) {
     const bool fiveBits = getInteger(GL_RED_BITS) == 5;
-    int tolerance = fiveBits ? 9 : 2;  // one step
-    if (on(GL_LIGHTING)) tolerance += 2;
+    int tolerance = fiveBits ? 9 : 2;     // one step
+    if (on(GL_LIGHTING)) tolerance += 2;  // an entry of the specular table
+    // The clipper interpolates colours in perspective and the rasterisers do not, so it matters from which corner a
+    // clipped triangle is fanned out, and that depends on the manner.
+    if (inPerspective()) tolerance += 3;
     if (road == Road::Generic) return tolerance;
 
     if (fiveBits && on(GL_DITHER)) tolerance += 8;  // each road has its own pattern or phase
     if (on(GL_TEXTURE_2D)) tolerance += texturingTolerance(road, hasLines);
     // The chip evaluates fog at the vertices only.
-    if (road == Road::Chip && on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST}) && !is(GL_FOG_MODE, {GL_LINEAR})) tolerance += 8;
+    if (road == Road::Chip && on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST}) && !is(GL_FOG_MODE, {GL_LINEAR}))
+        tolerance += 8;
     return tolerance;
 }
 
@@ -122,16 +134,20 @@ void translateBefore(GLenum mode, GLenum matrixName, float x, float y) {
 // are up to half a texel apart.
 float texelNudge(const Scene& scene, Road road) {
     if (road == Road::Generic) return 0.02f;
-    float projection[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    const bool perspective = projection[15] == 0 || scene.attributes[kTexCoord].size == 4;
+    const bool perspective = inPerspective() || scene.attributes[kTexCoord].size == 4;
     const bool fastPath = getInteger(GL_RED_BITS) == 5 && (road != Road::Chip || !suitsChip());
     return (perspective && fastPath) || hasTwoFilters() ? 0.6f : 0.1f;
 }
 
-void drawNudged(const Scene& scene, const Half& half, Nudge nudge, Road road) {
+// At 16 bits the chip compares five bits of alpha.
+float alphaNudge(Road road, bool hasLines) {
+    if (road == Road::Generic) return 3 / 255.0f;
+    return ((road == Road::Chip ? 10 : 4) + (on(GL_TEXTURE_2D) ? texturingTolerance(road, hasLines) : 0)) / 255.0f;
+}
+
+void drawNudged(const Scene& scene, const Half& half, Nudge nudge, Road road, bool hasLines) {
     const float texels = texelNudge(scene, road);
-    const float alpha = road == Road::Generic ? 1 / 255.0f : 10 / 255.0f;
+    const float alpha = alphaNudge(road, hasLines);
     const GLenum alphaFunction = getInteger(GL_ALPHA_TEST_FUNC);
     const float alphaReference = getFloat(GL_ALPHA_TEST_REF);
     glAlphaFunc(alphaFunction, alphaReference + nudge.alpha * alpha);
@@ -214,7 +230,8 @@ void addTolerance(Range& range, const Reference& reference) {
     range.stretch();
     for (int i = 0; i < kPixels; ++i) {
         if (!reference.colorTolerance[i]) continue;
-        for (const Channel channel : {kRed, kGreen, kBlue, kAlpha}) range.widen(channel, i, reference.colorTolerance[i]);
+        for (const Channel channel : {kRed, kGreen, kBlue, kAlpha})
+            range.widen(channel, i, reference.colorTolerance[i]);
         range.widen(kDepth, i, kDepthTolerance);
     }
 }
@@ -238,7 +255,7 @@ void computeReferences(const GlWindow& window, const Story& story, Road road, st
             return &nudge - kNudges < kCornerNudges || reference.texturedOrAlphaTested;
         };
         const auto drawNudgedHalf = [&](const Scene& scene, const Half& half, Reference& reference) {
-            if (wanted(reference)) drawNudged(scene, half, nudge, road);
+            if (wanted(reference)) drawNudged(scene, half, nudge, road, !reference.onlyFilledPolygons);
         };
         play(window, story, references, drawNudgedHalf, [&](Reference& reference) {
             if (!wanted(reference)) return;

@@ -38,7 +38,8 @@ void print(std::ostream& text, const T& value) {
 
 class Director {
 public:
-    Director(Random& random, Bias bias, Repertoire repertoire) : random_(random), bias_(bias), anything_(repertoire == Repertoire::kEverything) {}
+    Director(Random& random, Bias bias, Repertoire repertoire)
+        : random_(random), bias_(bias), anything_(repertoire == Repertoire::kEverything) {}
 
     Scene nextScene(bool opensStory);
 
@@ -335,7 +336,8 @@ Bytes waves(int width, int height, const Vector& phases, float amplitude, int sh
 }
 
 void Director::textureImage() {
-    const GLenum format = pick({GL_RGB, GL_RGB, GL_RGBA, GL_RGBA, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_INTENSITY, GL_ALPHA});
+    const GLenum format =
+        pick({GL_RGB, GL_RGB, GL_RGBA, GL_RGBA, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_INTENSITY, GL_ALPHA});
     const Vector phases = color();
     paletted_[known_.texture] = known_.texture % 2 && random_.oneIn(3);
     int width = 8 << choice(2), height = 8 << choice(2);
@@ -408,7 +410,8 @@ void Director::anythingElse() {
     case 1: return CALL(glAlphaFunc, GL_NEVER + choice(8), choice(2));
     case 2: return CALL(glLineStipple, 1 + choice(3), random_.word());
     case 3: return CALL(glPolygonOffset, real(-2, 2), real(-300, 300));
-    case 4: return CALL(glTexParameterfv, GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, random_.oneIn(3) ? color() : Vector{});
+    case 4:
+        return CALL(glTexParameterfv, GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, random_.oneIn(3) ? color() : Vector{});
     case 5:
         CALL(glTexParameteri, GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST + choice(2));
         return CALL(glTexImage1D, GL_TEXTURE_1D, 0, pick({GL_RGB, GL_RGBA, GL_ALPHA}), 8, 0, GL_RGBA, GL_UNSIGNED_BYTE,
