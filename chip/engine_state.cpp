@@ -13,6 +13,14 @@ namespace {
 constexpr int32_t kPrepareCost = 16;
 constexpr int32_t kOpenCost = 2216;
 
+// What the texture registers were last loaded for.
+struct SentTexture {
+    const GlContext* sender;
+    uint32_t uploadStamp;
+    bool operator==(const SentTexture&) const = default;
+};
+SentTexture gSentTexture;
+
 void sendSetup(GlHwContext& hw) {
     if (!waitIdle(hw) || !waitIdle(hw) || !chargeBudget(hw, kPrepareCost)) return;
     writeRegister(hw.regs, reg::kInit, reg::kInitValue);
@@ -81,14 +89,18 @@ void sendTexture(const GlHwContext& hw, const GlHwTexture* texture) {
     }
 }
 
-// A window that fills the screen has the engine to itself, and its texture registers last. A change stays noted
-// until it has been sent, because validation notices it only once.
+// While a window fills the screen no other program uses the engine, and the texture registers last, unless another
+// context of this process overwrites them or moves a shared texture. A change stays noted until it has been sent,
+// because validation notices it only once.
 void sendTextureState(GlContext* ctx) {
     GlHwContext& hw = ctx->hw;
     if (hw.demoMode) ctx->drawable->fullScreen = false;
-    const GlTextureObject* texture = ctx->textures.currentTexture;
-    if (!texture || (ctx->drawable->fullScreen && !(hw.stateWord & kHwStateTextureDirty))) return;
-    sendTexture(hw, hwTexture(texture));
+    const GlHwTexture* texture = hwTexture(ctx->textures.currentTexture);
+    if (!texture) return;
+    const SentTexture wanted{ctx, texture->stamp};
+    if (ctx->drawable->fullScreen && gSentTexture == wanted && !(hw.stateWord & kHwStateTextureDirty)) return;
+    sendTexture(hw, texture);
+    gSentTexture = wanted;
     hw.stateWord &= ~kHwStateTextureDirty;
 }
 

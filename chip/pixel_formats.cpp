@@ -2,7 +2,9 @@
 #include "chip/pixel_formats.h"
 
 #include <iterator>
+#include <utility>
 
+#include "icd/direct_draw.h"
 #include "icd/heap.h"
 #include "icd/locks.h"
 
@@ -53,6 +55,15 @@ constinit PIXELFORMATDESCRIPTOR gHwPixelFormats[] = {
 
 PIXELFORMATDESCRIPTOR** gHwPixelFormatList;  // null while it has to be built
 int32_t gHwPixelFormatCount;
+DWORD gListedDisplayBits;  // DirectDraw's word on the display when the list was built
+
+// Only windows are told of a new display mode, and the process may have had none at the time.
+void dropListOfOtherDepth() {
+    DDSURFACEDESC mode = emptySurfaceDescription();
+    if (gDDraw->GetDisplayMode(&mode) != DD_OK) return;
+    const DWORD bits = mode.ddpfPixelFormat.dwRGBBitCount;
+    if (std::exchange(gListedDisplayBits, bits) != bits) __hwDropPixelFormatCache();
+}
 
 // GDI tells the display's depth through a bitmap that is compatible with it. 0 on failure.
 int32_t __hwQueryDisplayFormat(HDC dc) {
@@ -107,11 +118,14 @@ int32_t __hwBuildPixelFormatList(HDC dc, std::span<PIXELFORMATDESCRIPTOR> table,
 
 int32_t __hwDescribePixelFormat(HDC dc, PIXELFORMATDESCRIPTOR* destination, int32_t index) {
     ScopedGlobalLock lock;  // to the end: any thread's attach drops the list
+    dropListOfOtherDepth();
     if (!gHwPixelFormatList) {
         gHwPixelFormatList =
             static_cast<PIXELFORMATDESCRIPTOR**>(__wglCalloc(std::size(gHwPixelFormats), sizeof *gHwPixelFormatList));
         if (!gHwPixelFormatList) return 0;
         gHwPixelFormatCount = __hwBuildPixelFormatList(dc, gHwPixelFormats, gHwPixelFormatList);
+        // GDI may have failed to tell the depth, so a list that is of no use to windows serves only this request.
+        if (!(gHwPixelFormatList[0]->dwFlags & PFD_DRAW_TO_WINDOW)) gListedDisplayBits = 0;
     }
     if (!destination) return gHwPixelFormatCount;
     if (index < 0 || index >= gHwPixelFormatCount) return 0;

@@ -1,9 +1,11 @@
-// Allocates and evicts the DirectDraw surfaces of textures.
+// Allocates and evicts the DirectDraw surfaces of textures. A shared texture is on the list of whichever context
+// uploaded it, while others draw with it on other threads, so the global lock guards all lists and surfaces.
 #include <utility>
 
 #include "chip/texture_residency.h"
 #include "context.h"
 #include "icd/direct_draw.h"
+#include "icd/locks.h"
 
 namespace sarne {
 namespace {
@@ -79,6 +81,7 @@ bool __hwAllocTextureSurface(GlContext* ctx, GlHwTexture* texture, uint32_t byte
 }
 
 bool __hwMakeTextureNonResident(GlContext* ctx, GlTextureObject* obj) {
+    ScopedGlobalLock lock;
     GlHwTexture* texture = hwTexture(obj);
     if (!texture->surface) return true;
     unlinkResident(texture);
@@ -86,6 +89,7 @@ bool __hwMakeTextureNonResident(GlContext* ctx, GlTextureObject* obj) {
 }
 
 bool __hwEvictAllTextures(GlContext* ctx, GlHwTextureManager* manager) {
+    ScopedGlobalLock lock;
     bool allReleased = true;
     while (manager->sentinel.prevResident != &manager->sentinel) {
         allReleased &= __hwMakeTextureNonResident(ctx, textureOf(manager->sentinel.prevResident));

@@ -2,11 +2,11 @@
 #include "chip/engine.h"
 #include "chip/texture_residency.h"
 #include "icd/direct_draw.h"
+#include "icd/locks.h"
 
 namespace sarne {
 namespace {
 
-// Not guarded: two threads may share a stamp, which only blurs the order of eviction.
 uint32_t gUploadCount;
 
 // The chip addresses levels in units of eight bytes.
@@ -91,6 +91,7 @@ bool provideSurface(GlContext* ctx, GlHwTexture* texture, uint32_t bytes) {
 }  // namespace
 
 bool __hwMakeTextureResident(GlContext* ctx, GlTextureObject* obj) {
+    ScopedGlobalLock lock;
     GlHwTexture* texture = hwTexture(obj);
     if (texture->residency != kNotResident) return texture->residency == kResident;
     if (ctx->drawable->formatInfo->memoryDrawable) return false;
@@ -109,6 +110,7 @@ bool __hwMakeTextureResident(GlContext* ctx, GlTextureObject* obj) {
 }
 
 bool __hwUpdateTextureLevel(GlContext* ctx, GlTextureObject* obj, int32_t level) {
+    ScopedGlobalLock lock;
     GlHwTexture* texture = hwTexture(obj);
     if (texture->residency != kResident) return false;
     // A level that the surface does not hold leaves nothing stale in it.

@@ -42,11 +42,11 @@ GlTexEnvProc findEnvProc(GLenum mode, GLenum base) {
     return nullptr;
 }
 
-void chooseEnvironment(const GlContext* ctx, GlTextureObject* texture) {
+void chooseEnvironment(GlContext* ctx, GlTextureObject* texture) {
     const GLenum base = texture->levels[0]->baseFormat;
     texture->envBase = base == GL_COLOR_INDEX && ctx->format.rgbaMode ? texture->palette.baseFormat : base;
     if (GlTexEnvProc combine = findEnvProc(ctx->state.texture.texEnv->mode, texture->envBase)) {
-        texture->envProc = combine;
+        ctx->textures.envProc = combine;
     }
 }
 

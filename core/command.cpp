@@ -31,6 +31,11 @@ void __glSetError(GLenum error) {
 GLenum GLAPIENTRY glGetError() {
     GlContext* ctx = currentContext();
     if (rejectInsideBegin(ctx)) return GL_NO_ERROR;
+    // Validation does without a table that it cannot allocate. An application that hears of that will try again.
+    if (ctx->pendingError == GL_OUT_OF_MEMORY) {
+        flushVertexCache(ctx);
+        markDirty(ctx, kDirtyGeneral | kDirtyLighting);
+    }
     const GLenum error = ctx->pendingError;
     ctx->pendingError = GL_NO_ERROR;
     return error;

@@ -28,6 +28,13 @@ void reclaimScissorBox(GlDrawableBuffers* buffers, GlContext* ctx) {
     if (own != buffers->self->scissorBox) ctx->procs.applyScissor(ctx);
 }
 
+// Another context can evict a shared texture at any time. If it does not come back, the chip cannot draw with it.
+bool textureIsGone(GlContext* ctx) {
+    GlTextureObject* texture = ctx->textures.currentTexture;
+    return texture && texture->residency != kResident && ctx->hw.softwareSpans == kSpansHardware &&
+           !texture->makeReady(ctx, texture);
+}
+
 void catchUp(GlDrawableBuffers* buffers, GlContext* ctx) {
     GlDrawable* drawable = buffers->self;
     GlContextHandle* handle = ctx->allocators.handle;
@@ -46,6 +53,7 @@ void catchUp(GlDrawableBuffers* buffers, GlContext* ctx) {
             validateAtOnce(ctx);
         }
     }
+    if (drawable->window && textureIsGone(ctx)) validateAtOnce(ctx);
     reclaimScissorBox(buffers, ctx);
 }
 

@@ -1,18 +1,26 @@
 // Asking DirectDraw which parts of a window are visible. That happens when a surface is locked, and only if the system
 // reports a change or the scissor box has been set.
+#include "core/command.h"
 #include "icd/clip_rects.h"
 #include "icd/drawables.h"
 #include "icd/heap.h"
 #include "icd/locks.h"
+#include "icd/process.h"
 #include "icd/surfaces.h"
 
 namespace sarne {
 namespace {
 
+// Nothing is drawn without a clip list, so a context that wanted to draw must be told.
+bool outOfMemory() {
+    if (isRealContext(currentContext())) __glSetError(GL_OUT_OF_MEMORY);
+    return false;
+}
+
 bool reserveRegion(GlDrawable* drawable, DWORD bytes) {
     if (bytes <= drawable->clipRegionBytes) return true;
     auto* region = static_cast<RGNDATA*>(__wglAlloc(bytes));
-    if (!region) return false;
+    if (!region) return outOfMemory();
     __wglFree(drawable->clipRegion);
     drawable->clipRegion = region;
     drawable->clipRegionBytes = bytes;
@@ -28,7 +36,7 @@ bool fetchClipList(GlDrawable* drawable, IDirectDrawClipper* clipper) {
     return reserveRegion(drawable, bytes) &&
            succeeds("DDraw: UpdateClipList: GetClipList (2)",
                     clipper->GetClipList(&area, drawable->clipRegion, &bytes)) &&
-           __wglSetClipRects(drawable, drawable->clipRegion);
+           (__wglSetClipRects(drawable, drawable->clipRegion) || outOfMemory());
 }
 
 bool refreshClipList(GlDrawable* drawable, IDirectDrawClipper* clipper) {

@@ -2,6 +2,8 @@
 // restored; under another they must be replaced. Their contents are gone either way.
 #include <utility>
 
+#include "chip/texture_manager.h"
+#include "context.h"
 #include "icd/buffer.h"
 #include "icd/context_handle.h"
 #include "icd/drawables.h"
@@ -51,9 +53,18 @@ void adoptPrimary(GlDrawableBuffers* buffers, const DDSURFACEDESC& mode) {
     flagBoundHandles(buffers->self, kHandleDisplayChanged);
 }
 
+// Textures are lost with the primary. A context may draw with one that another has uploaded, so all go at once.
+void evictEveryContextsTextures() {
+    for (GlContextHandle* handle = gDummyHandle.next; handle; handle = handle->next) {
+        GlContext* ctx = handle->context;
+        if (GlHwTextureManager* manager = ctx->textures.manager) manager->evictAll(ctx, manager);
+    }
+}
+
 void restorePrimary(GlDrawableBuffers* own) {
     const Restoration outcome = gPrimarySurface ? tryRestore(gPrimarySurface) : Restoration::kWrongMode;
     if (outcome == Restoration::kNotNeeded || outcome == Restoration::kFailed) return;
+    evictEveryContextsTextures();
     if (outcome == Restoration::kWrongMode) replacePrimary(own);
     own->lost = true;
     if (!gPrimarySurface) return;

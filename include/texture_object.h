@@ -132,7 +132,6 @@ struct GlTextureObject {
 
     // Filled by the texture chooser.
     void (*textureFragment)(GlContext* ctx, GlColor* color, float s, float t, float rho);
-    GlTexEnvProc envProc;
     GlTexFilter magFilterProc, minFilterProc;
     GlTexSampler linearSampler, nearestSampler;
 

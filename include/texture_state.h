@@ -16,7 +16,8 @@ struct GlTextures {
     GlTextureObject* defaultTextures[kTexTargetCount];  // name 0; never in the name space
     GlTextureObject* currentTexture;                    // the complete, enabled texture that drawing uses, or null
     bool texturingActive;                               // there is a current texture
-    GlNameSpace* texNameSpace;                          // shared between contexts that share lists
+    GlTexEnvProc envProc;       // combines its texels; kept here, because another context may combine them differently
+    GlNameSpace* texNameSpace;  // shared between contexts that share lists
     GlTextureObject* (*createObject)(GlContext* ctx, GLuint name, int32_t targetIndex);  // null without memory
 };
 

@@ -56,6 +56,7 @@ public:
     void release(uint8_t* block) {
         const auto found = blocks_.find(block - base_);
         if (!guardIntact(*found)) misuse("something wrote behind the surface at video offset %#zx", found->first);
+        std::memset(block, kStaleByte, found->second);
         ASAN_POISON_MEMORY_REGION(block, found->second);
         blocks_.erase(found);
     }

@@ -68,7 +68,7 @@ void applyTexture(GlContext* ctx, GlColor* color, GlTexFilter filter, float lamb
     const GlTextureObject* obj = ctx->textures.currentTexture;
     uint8_t texel[kTexelBytes] = {};
     filter(obj, texel, lambda, s, t);
-    obj->envProc(ctx, color, texel);
+    ctx->textures.envProc(ctx, color, texel);
 }
 
 constexpr SamplerSlot kNearest = &GlTextureObject::nearestSampler, kLinear = &GlTextureObject::linearSampler;

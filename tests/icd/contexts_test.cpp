@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "tests/icd/resources.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/resources.h"
 
 namespace sarne::test {
 namespace {
@@ -36,7 +36,6 @@ std::vector<std::array<int, 3>> listFormats() {
 
 TEST(PixelFormats, FollowTheDisplaysDepth) {
     using List = std::vector<std::array<int, 3>>;
-    host::createWindow(0, 0, 8, 8);  // to be told of the changes
     EXPECT_EQ(listFormats(),
               (List{{0x34, 16, 0}, {0x25, 16, 0}, {0x34, 16, 16}, {0x25, 16, 16}, {0x30, 32, 0}, {0x30, 32, 16}}));
     host::setDisplayMode({.bitsPerPixel = 24});
@@ -224,35 +223,6 @@ TEST(Contexts, AnExtensionsAddressServesEveryContext) {
     EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_SIZE), 2);
     first.makeCurrent();
     EXPECT_EQ(getInteger(GL_VERTEX_ARRAY_SIZE), 4);
-}
-
-TEST(Contexts, EveryAllocationOnTheWayToAPictureMayFail) {
-    GlWindow();
-    const auto before = heldResources();
-    for (int skip = 0, failures = -1; failures != host::failureCount(); ++skip) {
-        SCOPED_TRACE(skip);
-        failures = host::failureCount();
-        const HWND window = host::createWindow(0, 0, 8, 8);
-        const HDC dc = GetDC(window);
-        host::failAllocation(skip);
-
-        // Only one allocation fails, so whatever is refused works at the second attempt.
-        ASSERT_TRUE(SetPixelFormat(dc, 4, nullptr) || SetPixelFormat(dc, 4, nullptr));
-        HGLRC context = wglCreateContext(dc);
-        if (!context) context = wglCreateContext(dc);
-        ASSERT_TRUE(context);
-        ASSERT_TRUE(wglMakeCurrent(dc, context) || wglMakeCurrent(dc, context));
-        host::clearFaults();
-
-        glColor3ub(0, 0, skip % 2 ? 255 : 0);
-        glRectf(-1, -1, 1, 1);
-        ASSERT_TRUE(SwapBuffers(dc));
-        ASSERT_EQ(host::screenPixel(7, 7), skip % 2 ? 0x1Fu : 0u);
-        wglDeleteContext(context);
-        DestroyWindow(window);
-        ASSERT_EQ(heldResources(), before);
-    }
-    EXPECT_GT(host::failureCount(), 20);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "icd/error_log.h"
 #include "icd/heap.h"
 #include "icd/memory_buffers.h"
-#include "tests/icd/resources.h"
+#include "tests/support/resources.h"
 #include "tests/support/test_device.h"
 
 namespace sarne::test {

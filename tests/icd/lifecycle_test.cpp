@@ -1,6 +1,6 @@
 // Loading and unloading, threads, and the log.
-#include "tests/icd/resources.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/resources.h"
 
 namespace sarne::test {
 namespace {

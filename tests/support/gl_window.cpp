@@ -18,7 +18,6 @@ std::string roadName(Road road) {
 }
 
 GlWindow::GlWindow(const WindowConfig& config) {
-    // The window comes first: the driver hears of a new display mode only through a window's messages.
     window = host::createWindow(config.x, config.y, config.width, config.height, config.className, config.title);
     if (host::DisplayMode mode = host::displayMode(); mode.bitsPerPixel != config.displayBits) {
         mode.bitsPerPixel = config.displayBits;
