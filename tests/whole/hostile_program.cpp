@@ -72,10 +72,10 @@ void calmDown(int width, int height) {
 
 class Program {
 public:
-    Program(uint32_t stream, Journal& journal, const std::function<void()>& swap)
-        : client_{.random = Random(stream)}, random_(client_.random), journal_(journal), swap_(swap) {
+    Program(uint32_t stream, Journal& journal, const std::function<void()>& betweenFrames)
+        : client_{.random = Random(stream)}, random_(client_.random), journal_(journal), betweenFrames_(betweenFrames) {
         glGetIntegerv(GL_VIEWPORT, viewport_);
-        client_.arrayLength = random_.pick({1, 7, 24, 24, 100, 300});
+        client_.arrayLength = random_.pick({1, 7, 7, 24, 24, 100, 100, 400, 2500});
 
         // An enabled array without a pointer would be the application's own crash.
         for (const char* name : kPointerCommands) call(name);
@@ -346,7 +346,7 @@ private:
     // Back to a view of the scene, with the kind of state that the fast roads take.
     void newFrame() {
         if (nesting_ > 0) return;
-        swap_();
+        betweenFrames_();
         if (random_.oneIn(4)) return;
         calmDown(viewport_[2], viewport_[3]);
         client_.insideBegin = false;
@@ -376,7 +376,7 @@ private:
     Client client_;
     Random& random_;
     Journal& journal_;
-    const std::function<void()>& swap_;
+    const std::function<void()>& betweenFrames_;
     GLint viewport_[4];
     std::vector<const Command*> deck_;
     size_t turns_ = 0;
@@ -419,9 +419,9 @@ Journal playRounds(int calls, const std::function<void(int round, Journal&)>& pl
     return journal;
 }
 
-void runProgram(uint32_t stream, Journal& journal, const std::function<void()>& swap) {
+void runProgram(uint32_t stream, Journal& journal, const std::function<void()>& betweenFrames) {
     const int last = journal.calls + kCallsPerContext;
-    for (Program program(stream, journal, swap); journal.calls < last;) program.step();
+    for (Program program(stream, journal, betweenFrames); journal.calls < last;) program.step();
 }
 
 void coverWindow(int width, int height) {

@@ -26,7 +26,7 @@ struct Journal {
 Journal playRounds(int calls, const std::function<void(int round, Journal&)>& play);
 
 // Makes some two thousand calls in the current context, and leaves it in a plain state, with pixel coordinates.
-void runProgram(uint32_t stream, Journal& journal, const std::function<void()>& swap);
+void runProgram(uint32_t stream, Journal& journal, const std::function<void()>& betweenFrames);
 
 // With one magenta triangle.
 void coverWindow(int width, int height);

@@ -9,33 +9,13 @@ namespace sarne::test::hostile {
 
 // ---- Enumerants and values
 
-const Enumerants kCapabilities = Enumerants{GL_ALPHA_TEST,
-                                            GL_AUTO_NORMAL,
-                                            GL_BLEND,
-                                            GL_COLOR_LOGIC_OP,
-                                            GL_COLOR_MATERIAL,
-                                            GL_CULL_FACE,
-                                            GL_CULL_VERTEX_EXT,
-                                            GL_DEPTH_TEST,
-                                            GL_DITHER,
-                                            GL_FOG,
-                                            GL_INDEX_LOGIC_OP,
-                                            GL_LIGHTING,
-                                            GL_LINE_SMOOTH,
-                                            GL_LINE_STIPPLE,
-                                            GL_NORMALIZE,
-                                            GL_POINT_SMOOTH,
-                                            GL_POLYGON_OFFSET_FILL,
-                                            GL_POLYGON_OFFSET_LINE,
-                                            GL_POLYGON_OFFSET_POINT,
-                                            GL_POLYGON_SMOOTH,
-                                            GL_POLYGON_STIPPLE,
-                                            GL_SCISSOR_TEST,
-                                            GL_STENCIL_TEST,
-                                            GL_TEXTURE_1D,
-                                            GL_TEXTURE_2D} +
-                                 from(GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_Q) + from(GL_LIGHT0, GL_LIGHT7) +
-                                 from(GL_CLIP_PLANE0, GL_CLIP_PLANE5);
+const Enumerants kCapabilities =
+    Enumerants{GL_LIGHTING, GL_COLOR_MATERIAL, GL_NORMALIZE, GL_AUTO_NORMAL, GL_CULL_VERTEX_EXT, GL_CULL_FACE} +
+    Enumerants{GL_POINT_SMOOTH, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH, GL_LINE_STIPPLE, GL_POLYGON_STIPPLE} +
+    Enumerants{GL_POLYGON_OFFSET_POINT, GL_POLYGON_OFFSET_LINE, GL_POLYGON_OFFSET_FILL} +
+    Enumerants{GL_TEXTURE_1D, GL_TEXTURE_2D, GL_FOG, GL_SCISSOR_TEST, GL_ALPHA_TEST, GL_STENCIL_TEST} +
+    Enumerants{GL_DEPTH_TEST, GL_BLEND, GL_DITHER, GL_INDEX_LOGIC_OP, GL_COLOR_LOGIC_OP} +
+    from(GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_Q) + from(GL_LIGHT0, GL_LIGHT7) + from(GL_CLIP_PLANE0, GL_CLIP_PLANE5);
 const Enumerants kInternalFormats = from(1, 4) + from(GL_ALPHA, GL_LUMINANCE_ALPHA) + from(GL_ALPHA4, GL_INTENSITY16) +
                                     from(GL_RGB4, GL_RGBA16) + Enumerants{GL_R3_G3_B2, GL_RGB, GL_RGBA, 3, 4};
 const Enumerants kIndexInternalFormats = from(GL_COLOR_INDEX1_EXT, GL_COLOR_INDEX16_EXT);
@@ -45,6 +25,7 @@ const Enumerants kColorFormats =
 namespace {
 
 constexpr int kLargestOrder = 30, kLargestPixelMap = 65536, kLargestTable = 32768;
+constexpr int kLongestDraw = 400;  // vertices, which fill the driver's buffers twice over
 
 const Enumerants kModes = from(GL_POINTS, GL_POLYGON) + from(GL_TRIANGLES, GL_POLYGON);
 const Enumerants kFaces{GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
@@ -398,7 +379,7 @@ void interleavedArrays(Call& c) {
 // Often up to the arrays' very end.
 void elementRange(Call& c) {
     const int length = c.client.arrayLength,
-              wanted = std::min(length, c.random.oneIn(10) ? length : c.random.between(0, 12));
+              wanted = std::min(length, c.random.oneIn(10) ? kLongestDraw : c.random.between(0, 12));
     const int start = c.random.pick({0, length - wanted, c.random.between(0, length - wanted)});
     const GLint first = c.between(start, start), count = c.between(wanted, wanted);
     c.abandonIf(first >= 0 && count > 0 && count > length - first);
@@ -406,9 +387,9 @@ void elementRange(Call& c) {
 
 void drawElements(Call& c) {
     c.oneOf(kModes);
-    const GLint count = c.between(0, c.random.oneIn(20) ? 300 : 14);
+    const GLint count = c.between(0, c.random.oneIn(20) ? kLongestDraw : 14);
     const GLenum type = c.oneOf({GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT});
-    c.abandonIf(count > 300);
+    c.abandonIf(count > kLongestDraw);
     c.unsalted([&] { c.groups(count, 1, type, sizeOfType(type), {0, c.client.arrayLength - 1.0}); });
 }
 
@@ -423,7 +404,7 @@ void listNames(Call& c, const auto& fill) {
 void callLists(Call& c) {
     const GLint count = c.between(0, 3);
     const GLenum type = c.oneOf(from(GL_BYTE, GL_4_BYTES));
-    c.abandonIf(count > 300);
+    c.abandonIf(count > kLongestDraw);
     const int bytes = type >= GL_2_BYTES && type <= GL_4_BYTES ? type - GL_2_BYTES + 2 : 0;
     listNames(c, [&](const Values& names) {
         bytes ? c.groups(count, bytes, GL_UNSIGNED_BYTE, bytes, names)

@@ -57,10 +57,11 @@ void expectDrawing(const GlWindow& window) {
     }
 }
 
-// Every other window hangs over a corner of the screen. A long one makes the chip split its triangles.
+// Every other window hangs over a corner of the screen. A long one makes the chip split its triangles, or is
+// wider than any viewport.
 WindowConfig windowFor(Road road, int round, Random& random) {
     WindowConfig config{.width = random.between(24, 48), .height = random.between(16, 32)};
-    if (random.oneIn(12)) config = {.width = 1100, .height = 4};
+    if (random.oneIn(12)) config = random.pick<WindowConfig>({{1100, 4}, {4, 1100}, {2200, 4}});
     config.displayBits = road <= Road::Generic && round / 2 % 2 ? 32 : 16;
     config.doubleBuffer = (round + round / 4) % 2;
     config.depth = !random.oneIn(6);
@@ -70,7 +71,7 @@ WindowConfig windowFor(Road road, int round, Random& random) {
     }
     if (random.oneIn(2)) {
         const RECT screen = host::screenRect();
-        config.x = random.pick<int>({-7, screen.right - config.width + 7});
+        config.x = random.pick<int>({-7, std::max<int>(screen.right - config.width + 7, -1100)});
         config.y = random.pick<int>({-3, screen.bottom - config.height + 3});
     }
     return config;
@@ -91,7 +92,11 @@ void playRound(Road road, uint32_t stream, int round, Journal& journal) {
         host::freeVideoMemory(textureRoom);
 
         host::engine().setDeferred(random.oneIn(3));
-        runProgram(stream, journal, [&] { window.swap(); });
+        runProgram(stream, journal, [&] {
+            window.swap();
+            if (random.oneIn(10)) window.makeCurrent();
+            if (random.oneIn(30)) host::loseSurfaces();
+        });
         expectDrawing(window);
         host::limitVideoMemory(host::kVideoMemoryBytes);
     }
@@ -119,7 +124,7 @@ TEST_P(HostileCalls, DoNoHarm) {
     // On the DLL every register access is a trap.
     const int calls = runLength(road == Road::Chip && !host::kDriverLinkedIn ? 6000 : 16000);
     const Journal journal = playRounds(calls, [&](int round, Journal& journal) {
-        playRound(road, round << 8 | variant, round, journal);
+        playRound(road, round << 8 | variant, round + variant, journal);
         static const int idleBlocks = host::heapUsage().blocks;
         EXPECT_EQ(host::heapUsage().blocks, idleBlocks) << "a context left memory behind";
     });
