@@ -148,15 +148,15 @@ private:
     void callOneOf(std::initializer_list<const char*> families) { call(random_.pick(families)); }
 
     // The commands take turns, so that even a short run calls them all.
-    void callAny() {
+    const Command& nextInTurn() {
         const size_t turn = turns_++ % deck_.size();
         std::swap(deck_[turn], deck_[random_.between(turn, deck_.size() - 1)]);
-        call(*deck_[turn]);
+        return *deck_[turn];
     }
 
     void repeat(int least, int greatest, const auto& action) {
         for (int count = random_.between(least, greatest); count > 0; --count) {
-            if (random_.oneIn(25)) callAny();
+            if (random_.oneIn(25)) call(nextInTurn());
             action();
         }
     }
@@ -185,7 +185,10 @@ private:
     }
 
     void anything() {
-        repeat(1, 12, [&] { callAny(); });
+        repeat(1, 16, [&] {
+            const Command& command = nextInTurn();
+            for (size_t i = 0; i <= command.parameters.size(); i += 2) call(command);  // more of them take more tries
+        });
         if (client_.insideBegin) call("End");
     }
 
@@ -263,8 +266,11 @@ private:
         turn(target, true);
         repeat(1, 2, [&] {
             primitive();
-            callOneOf(
-                {"TexSubImage", "CopyTexSubImage", "CopyTexImage", "GetTexImage", "ColorSubTable", "GetColorTable"});
+            repeat(1, 3, [&] {
+                const char* subImage = flat ? random_.pick({"TexSubImage2D", "CopyTexSubImage2D"}) : random_.pick({"TexSubImage1D", "CopyTexSubImage1D"});
+                const char* onTable = random_.pick({"ColorSubTable", "CopyColorTable", "GetColorTable"});
+                call(indexed && random_.oneIn(2) ? onTable : random_.oneIn(3) ? "GetTexImage" : subImage, {target});
+            });
         });
     }
 

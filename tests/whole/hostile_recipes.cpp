@@ -218,14 +218,18 @@ GLint powerOfTwo(Call& c, int largestExponent, int border = 0) {
     return c.between(size, size);
 }
 
-// The target and level of a command with 1D or 2D in its name. Returns whether it has a height.
-bool textureLevel(Call& c, bool proxies) {
-    const bool flat = c.nameHas("2D");
-    const GLenum target = flat ? GL_TEXTURE_2D : GL_TEXTURE_1D,
-                 proxy = flat ? GL_PROXY_TEXTURE_2D : GL_PROXY_TEXTURE_1D;
-    c.oneOf({proxies && c.random.oneIn(4) ? proxy : target});
-    c.between(0, c.random.pick({0, 0, 3}));
-    return flat;
+struct Level {
+    GLenum target;
+    GLint number;
+    bool flat;  // the command has a height
+
+    GLint ask(GLenum name) const { return hostile::ask(glGetTexLevelParameteriv, target, number, name)[0]; }
+};
+
+Level textureLevel(Call& c, bool proxies = false) {
+    const bool flat = c.nameHas("2D"), proxy = proxies && c.random.oneIn(4);
+    const GLenum target = c.oneOf({GLenum((proxy ? GL_PROXY_TEXTURE_1D : GL_TEXTURE_1D) + flat)});
+    return {target, c.between(0, c.random.pick({0, 0, 3})), flat};
 }
 
 std::pair<GLint, GLint> textureSize(Call& c, bool flat) {
@@ -236,33 +240,40 @@ std::pair<GLint, GLint> textureSize(Call& c, bool flat) {
 }
 
 void texImage(Call& c) {
-    const bool flat = textureLevel(c, true), indexed = c.random.oneIn(6);
+    const bool flat = textureLevel(c, true).flat, indexed = c.random.oneIn(6);
     c.oneOf(indexed ? kIndexInternalFormats : kInternalFormats);
     const auto [width, height] = textureSize(c, flat);
     storedImage(c, width, height, indexed ? Enumerants{GL_COLOR_INDEX} : kTextureFormats, true);
 }
 
 void copyTexImage(Call& c) {
-    const bool flat = textureLevel(c, false);
+    const bool flat = textureLevel(c).flat;
     c.oneOf(kInternalFormats);
     c.some(2, kWindowCoordinate);
     textureSize(c, flat);
 }
 
+// Regions often end where the image does.
 void texSubImage(Call& c) {
-    const bool flat = textureLevel(c, false);
-    const int reach = c.random.pick({1, 2, 8});
-    c.some(1 + flat, {0, reach - 1.0});
+    const Level level = textureLevel(c);
+    const GLint border = level.ask(GL_TEXTURE_BORDER);
+    const GLint right = level.ask(GL_TEXTURE_WIDTH) - border, top = level.ask(GL_TEXTURE_HEIGHT) - border;
+    const double x = c.between(-border, right), y = level.flat ? c.between(-border, top) : 0;
     if (c.nameHas("Copy")) c.some(2, kWindowCoordinate);
-    const GLint width = c.between(0, reach), height = flat ? c.between(0, reach) : 1;
+    const GLint width = c.any({0, right - x}), height = level.flat ? c.any({0, top - y}) : 1;
     if (!c.complete()) storedImage(c, width, height, kTextureFormats);
 }
 
+void colorSubTable(Call& c) {
+    const GLint width = ask(glGetColorTableParameterivEXT, c.oneOf(kTargets), GL_COLOR_TABLE_WIDTH_EXT)[0];
+    const double start = c.between(0, width);
+    storedImage(c, c.any({0, width - start}), 1, kColorFormats);
+}
+
 void getTexImage(Call& c) {
-    const GLenum target = c.oneOf(kTargets);
-    const GLint level = c.between(0, 2);
-    const auto size = [=](GLenum name) { return ask(glGetTexLevelParameteriv, target, level, name)[0]; };
-    image(c, size(GL_TEXTURE_WIDTH), target == GL_TEXTURE_1D ? 1 : size(GL_TEXTURE_HEIGHT), kColorFormats);
+    const Level level{c.oneOf(kTargets), c.between(0, 2)};
+    const GLint height = level.target == GL_TEXTURE_1D ? 1 : level.ask(GL_TEXTURE_HEIGHT);
+    image(c, level.ask(GL_TEXTURE_WIDTH), height, kColorFormats);
 }
 
 void pixelRectangle(Call& c) {
@@ -581,8 +592,7 @@ const std::map<std::string_view, Recipe> kRecipes{
      [](Call& c) {
          c.oneOf(kTargetsAndProxies), c.oneOf(kInternalFormats), storedImage(c, powerOfTwo(c, 9), 1, kColorFormats);
      }},
-    {"ColorSubTable",
-     [](Call& c) { c.oneOf(kTargets), c.between(0, 3), storedImage(c, c.between(0, 4), 1, kColorFormats); }},
+    {"ColorSubTable", colorSubTable},
     {"CopyColorTable",
      [](Call& c) { c.oneOf(kTargets), c.oneOf(kInternalFormats), c.some(2, kWindowCoordinate), powerOfTwo(c, 8); }},
     {"GetColorTable",
