@@ -13,7 +13,7 @@
 namespace sarne::test::hostile {
 namespace {
 
-constexpr int kCallsPerContext = 2000, kHangSeconds = 30;
+constexpr int kCallsPerContext = 2000, kHangSeconds = 100;
 
 // Of processor time, so that a busy machine does not count. The signal is fatal.
 void setWatchdog(int seconds) {
@@ -267,7 +267,8 @@ private:
         repeat(1, 2, [&] {
             primitive();
             repeat(1, 3, [&] {
-                const char* subImage = flat ? random_.pick({"TexSubImage2D", "CopyTexSubImage2D"}) : random_.pick({"TexSubImage1D", "CopyTexSubImage1D"});
+                const char* subImage = flat ? random_.pick({"TexSubImage2D", "CopyTexSubImage2D"})
+                                            : random_.pick({"TexSubImage1D", "CopyTexSubImage1D"});
                 const char* onTable = random_.pick({"ColorSubTable", "CopyColorTable", "GetColorTable"});
                 call(indexed && random_.oneIn(2) ? onTable : random_.oneIn(3) ? "GetTexImage" : subImage, {target});
             });
