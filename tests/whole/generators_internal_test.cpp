@@ -72,7 +72,7 @@ TEST_P(StarvedGenerator, IsStoodInForAndGeneratesAgainLater) {
     ASSERT_GT(expected.window(1, 1).r, 200);
     ASSERT_TRUE(GetParam().hasGenerated(ctx));
 
-    for (GlOgCache& cache : ctx->codeCaches) __glOgFlushCache(ctx, &cache);
+    for (GlOgCache& cache : ctx->codeCaches) __glOgFlushCache(&cache);
     for (auto& entry : ctx->vertexRoutineCache.entries) entry.keyLength = 0;
     const auto room = std::tuple(ctx->codeCacheSizes, ctx->og.floatCount, ctx->og.floatCapacity);
     GetParam().starve(ctx);
