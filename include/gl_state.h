@@ -78,7 +78,6 @@ enum PixelMapIndex {
 
 struct GlPixelMap {
     int32_t size;
-    uint32_t reserved;
     void* values;
 
     int32_t* integers() const { return static_cast<int32_t*>(values); }  // I_TO_I and S_TO_S

@@ -14,7 +14,6 @@ using BYTE = unsigned char;
 using WORD = unsigned short;
 using DWORD = unsigned long;
 using UINT = unsigned int;
-using INT = int;
 using LONG = long;
 using ULONG = unsigned long;
 using BOOL = int;
@@ -24,11 +23,6 @@ using LPARAM = long;
 using LRESULT = long;
 using HRESULT = long;
 using COLORREF = DWORD;
-using LPVOID = void*;
-using LPSTR = char*;
-using LPCSTR = const char*;
-using LPBYTE = BYTE*;
-using LPDWORD = DWORD*;
 using FARPROC = int(WINAPI*)();
 using PROC = FARPROC;
 
@@ -46,10 +40,8 @@ using HBITMAP = struct HBITMAP__*;
 
 #define FALSE 0
 #define TRUE 1
-#define MAX_PATH 260
 #define LOWORD(value) (static_cast<WORD>(value))
 #define HIWORD(value) (static_cast<WORD>(static_cast<DWORD>(value) >> 16))
-#define SUCCEEDED(result) (static_cast<HRESULT>(result) >= 0)
 #define FAILED(result) (static_cast<HRESULT>(result) < 0)
 
 #define ERROR_SUCCESS 0L
@@ -86,7 +78,6 @@ using IID = GUID;
 #define VER_PLATFORM_WIN32_NT 2
 #define TLS_OUT_OF_INDEXES (static_cast<DWORD>(0xFFFFFFFF))
 #define TLS_MINIMUM_AVAILABLE 64
-#define GMEM_FIXED 0x0
 #define GMEM_ZEROINIT 0x40
 #define PAGE_READWRITE 0x04
 #define PAGE_EXECUTE_READWRITE 0x40
@@ -117,7 +108,6 @@ DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);
 DWORD WINAPI TlsAlloc();
 BOOL WINAPI TlsFree(DWORD index);
-void* WINAPI TlsGetValue(DWORD index);
 BOOL WINAPI TlsSetValue(DWORD index, void* value);
 void WINAPI InitializeCriticalSection(CRITICAL_SECTION* section);
 void WINAPI DeleteCriticalSection(CRITICAL_SECTION* section);
@@ -145,12 +135,10 @@ void WINAPI LeaveSystemLock(void* lock);
 // Registry
 
 #define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(0x80000002))
-#define KEY_QUERY_VALUE 0x0001
 #define REG_DWORD 4
 
 extern "C" {
 LONG WINAPI RegOpenKeyA(HKEY parent, const char* path, HKEY* key);
-LONG WINAPI RegOpenKeyExA(HKEY parent, const char* path, DWORD options, DWORD access, HKEY* key);
 LONG WINAPI RegQueryValueExA(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* bytes);
 LONG WINAPI RegCloseKey(HKEY key);
 }

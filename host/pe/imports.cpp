@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,18 +28,8 @@ struct Stream {
 
 FILE* fileOf(const Stream* stream) { return stream == &gStreams[2] ? stderr : stdout; }
 
-int putText(const char* text, Stream* stream) { return std::fputs(text, fileOf(stream)); }
-
 size_t putBytes(const void* data, size_t size, size_t count, Stream* stream) {
     return std::fwrite(data, size, count, fileOf(stream));
-}
-
-int print(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const int length = std::vprintf(format, arguments);
-    va_end(arguments);
-    return length;
 }
 
 template <class T>
@@ -60,8 +49,7 @@ const std::map<std::string, std::map<std::string, void*>> gLibraries{
         WIN32_CALL(GetVersionExA), WIN32_CALL(GlobalAlloc), WIN32_CALL(GlobalFree), WIN32_CALL(GlobalSize),
         WIN32_CALL(InitializeCriticalSection), WIN32_CALL(LeaveCriticalSection), WIN32_CALL(LoadLibraryA),
         WIN32_CALL(OutputDebugStringA), WIN32_CALL(SetLastError), WIN32_CALL(TlsAlloc), WIN32_CALL(TlsFree),
-        WIN32_CALL(TlsGetValue), WIN32_CALL(TlsSetValue), WIN32_CALL(VirtualProtect), WIN32_CALL(WriteFile),
-        WIN32_CALL(lstrcmpiA)}},
+        WIN32_CALL(VirtualProtect), WIN32_CALL(WriteFile), WIN32_CALL(lstrcmpiA)}},
     {"USER32.dll", {
         WIN32_CALL(CallNextHookEx), WIN32_CALL(ClientToScreen), WIN32_CALL(GetClassNameA), WIN32_CALL(GetClientRect),
         WIN32_CALL(GetDC), WIN32_CALL(GetWindowTextA), WIN32_CALL(ReleaseDC), WIN32_CALL(SetWindowsHookExA),
@@ -72,16 +60,15 @@ const std::map<std::string, std::map<std::string, void*>> gLibraries{
         WIN32_CALL(GetCurrentObject), WIN32_CALL(GetDIBits), WIN32_CALL(GetObjectA), WIN32_CALL(GetObjectType),
         WIN32_CALL(GetPixelFormat), WIN32_CALL(SelectObject)}},
     {"ADVAPI32.dll", {
-        WIN32_CALL(RegCloseKey), WIN32_CALL(RegOpenKeyA), WIN32_CALL(RegOpenKeyExA), WIN32_CALL(RegQueryValueExA)}},
+        WIN32_CALL(RegCloseKey), WIN32_CALL(RegOpenKeyA), WIN32_CALL(RegQueryValueExA)}},
     {"msvcrt.dll", {
-        {"_iob", gStreams}, {"fputs", address(putText)}, {"fwrite", address(putBytes)}, {"printf", address(print)},
+        {"_iob", gStreams}, {"fwrite", address(putBytes)},
         C_CALL(abort, void()), C_CALL(atoi, int(const char*)), C_CALL(getenv, char*(const char*)),
         C_CALL(puts, int(const char*)), C_CALL(strcmp, int(const char*, const char*)),
         C_CALL(strlen, size_t(const char*)), C_CALL(memcmp, int(const void*, const void*, size_t)),
         C_CALL(memcpy, void*(void*, const void*, size_t)), C_CALL(memmove, void*(void*, const void*, size_t)),
-        C_CALL(memset, void*(void*, int, size_t)), C_CALL(ceil, double(double)), C_CALL(cos, double(double)),
-        C_CALL(exp, double(double)), C_CALL(floor, double(double)), C_CALL(log, double(double)),
-        C_CALL(pow, double(double, double)), C_CALL(sin, double(double)), C_CALL(sqrt, double(double))}},
+        C_CALL(memset, void*(void*, int, size_t)), C_CALL(cos, double(double)),
+        C_CALL(pow, double(double, double)), C_CALL(sin, double(double))}},
 };
 // clang-format on
 

@@ -107,10 +107,6 @@ LONG WINAPI RegOpenKeyA(HKEY parent, const char* path, HKEY* key) {
     return ERROR_SUCCESS;
 }
 
-LONG WINAPI RegOpenKeyExA(HKEY parent, const char* path, DWORD, DWORD, HKEY* key) {
-    return RegOpenKeyA(parent, path, key);
-}
-
 LONG WINAPI RegQueryValueExA(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data, DWORD* bytes) {
     RegistryKey& values = *reinterpret_cast<RegistryKey*>(key);
     if (!values.contains(name)) return ERROR_FILE_NOT_FOUND;

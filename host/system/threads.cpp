@@ -185,8 +185,6 @@ BOOL WINAPI TlsFree(DWORD index) {
     return TRUE;
 }
 
-void* WINAPI TlsGetValue(DWORD index) { return slotOf(index); }
-
 BOOL WINAPI TlsSetValue(DWORD index, void* value) {
     slotOf(index) = value;
     return TRUE;

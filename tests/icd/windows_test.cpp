@@ -83,6 +83,25 @@ TEST_P(EachWayToTheScreen, ExactlyTheVisiblePixelsChange) {
     EXPECT_EQ(host::takeDebuggerOutput(), "");
 }
 
+TEST_P(EachWayToTheScreen, AMinimisedWindowShowsNothingAndComesBack) {
+    WindowConfig config = setUpMachine(-32000, -32000);
+    config.width = config.height = 0;
+    const GlWindow window(config);
+    for (const auto& [x, width, height] : {std::array{-32000, 0, 0}, {13, 0, 29}, {13, 37, 0}, {12, 0, 0}}) {
+        MoveWindow(window.window, x, x, width, height, FALSE);
+        whitenScreen();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+        glRectf(-99, -99, 99, 99);
+        glAccum(GL_RETURN, 1);
+        EXPECT_EQ(window.swap(), swaps());
+        EXPECT_TRUE(screenShowsFrames({}));
+        MoveWindow(window.window, 13, 7, 37, 29, FALSE);
+        EXPECT_TRUE(showsFrame(window));
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    EXPECT_EQ(host::takeDebuggerOutput(), "");
+}
+
 TEST_P(EachWayToTheScreen, NothingIsTouchedWhileTheEngineIsUnavailableOrLocksFail) {
     const GlWindow window(setUpMachine(13, 7));
     const auto drawsNothingThenRecovers = [&](auto&& mend) {
