@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "geometry/completion.h"
+#include "geometry/facing.h"
 #include "geometry/polygon_clip.h"
 #include "geometry/primitives.h"
 #include "icd/buffer_lock.h"
@@ -111,11 +112,16 @@ bool viewportIsUnobscured(const GlContext* ctx) {
                GlRect{box.x0, box.y0, box.x1, box.y1};
 }
 
+// Cutting would add corners, and points mind the clip rectangles themselves.
+bool showsAsPoints(const GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
+    return ctx->span.polygonMode[ctx->span.faceOfArea[signedArea(a, b, c) >= 0]] == kPolygonModePoint;
+}
+
 }  // namespace
 
 void __glRenderTriangleClipRects(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
     ScopedDrawableLock lock(ctx);
-    if (viewportIsUnobscured(ctx)) return ctx->procs.renderTriangleSaved(ctx, a, b, c);
+    if (viewportIsUnobscured(ctx) || showsAsPoints(ctx, a, b, c)) return ctx->procs.renderTriangleSaved(ctx, a, b, c);
 
     RectVertex copies[3];
     RectVertex* copy = copies;

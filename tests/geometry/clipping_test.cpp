@@ -159,6 +159,11 @@ TEST(ClipRectangles, FrontBufferTrianglesCoverEachVisiblePixelOnce) {
     HWND cover = host::createWindow(area.left + 40, area.top + 30, 25, 35);
     for (int row = 30; row < 65; ++row) std::fill_n(&expected.at(40, row), 25, expected.at(0, 0));
     EXPECT_TRUE(picturesMatch(drawAndShow(), expected, {.channel = 9}));
+
+    // The cuts are no corners.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    const Image corners = drawAndShow();
+    EXPECT_EQ(std::ranges::count_if(corners.pixels, [](Rgba pixel) { return pixel.r > 0; }), 4);
     DestroyWindow(cover);
 }
 
