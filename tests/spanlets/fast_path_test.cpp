@@ -335,6 +335,19 @@ TEST_F(Chains, ExactFogHoldsForNearAndForHugeDistances) {
     }
 }
 
+// Three texels to a pixel, and rho squared is 9: nine sixteenths of the way from level 1 to level 2.
+TEST_F(Chains, TwoMipmapLevelsAreMixed) {
+    for (int level = 0, side = 4; side > 0; ++level, side /= 2) {
+        const std::vector<GLubyte> texels(16, level == 2 ? 255 : 0);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_LUMINANCE, side, side, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, texels.data());
+    }
+    setFilters(GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR), glEnable(GL_TEXTURE_GEN_S);
+    glMatrixMode(GL_TEXTURE), glScalef(0.75f, 1, 1);
+    fillRect(0, 56);
+    EXPECT_NEAR(window.read().at(30, 10).g, 255 * 9 / 16, 8);
+}
+
 TEST_F(Chains, ARecedingFloorShowsItsMipmapsInOrder) {
     for (int level = 0, side = 64; side > 0; ++level, side /= 2) {
         const std::vector<GLubyte> texels(side * side, 32 * level + 32);

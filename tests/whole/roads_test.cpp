@@ -90,6 +90,8 @@ protected:
             if (course.fullScreen) host::setDisplayMode({kWidth, kHeight, course.displayBits});
             const int offset = course.fullScreen ? 0 : 35;
             const GlWindow window(on, {kWidth, kHeight, offset, offset, course.displayBits});
+            if (!course.fullScreen)
+                host::createWindow(offset + kCover.x, offset + kCover.row, kCover.width, kCover.height);
             host::engine().setDeferred(true);
             manners = Random(path.cache + 2 * path.with3dNow);
             label = std::string(GetParam().name) + '-' + std::to_string(runSeed()) + (path.cache ? "-cache" : "") +
@@ -115,10 +117,6 @@ protected:
             const FreshContext context(window);
             for (int i = 0; i < kScenesInStory; ++i) {
                 const auto manner = static_cast<Manner>(manners.word() % static_cast<int>(Manner::kCount));
-                if (getenv("ONLY") && number / kScenesInStory != atoi(getenv("ONLY")) / kScenesInStory) {
-                    ++number;
-                    continue;
-                }  // DBG
                 run(story[i].halves[0].changes);
                 clearBuffers();
                 host::engine().clearCounts();
@@ -162,8 +160,7 @@ TEST_P(Roads, AgreeWithTheGenericRasteriser) {
     const std::span<Reference> references = allocateReferences(stories.size() * kScenesInStory);
     inProcess(Road::Generic, {true, false}, "__GL_DISABLE_OG_VCACHE", [&](const GlWindow& window) {
         for (size_t i = 0; i < stories.size(); ++i)
-            if (!getenv("ONLY") || int(i) == atoi(getenv("ONLY")) / kScenesInStory)  // DBG
-                computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
+            computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
     });
     ASSERT_TRUE(std::ranges::any_of(references, [&](const Reference& reference) {
         const bool onItsRoad =

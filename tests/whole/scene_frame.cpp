@@ -54,10 +54,16 @@ void Frame::read() {
         values[kRed][i] = colors[i].r, values[kGreen][i] = colors[i].g;
         values[kBlue][i] = colors[i].b, values[kAlpha][i] = colors[i].a;
     }
+    for (auto& plane : values) {
+        for (int row = kCover.row; row < kCover.row + kCover.height; ++row)
+            std::fill_n(plane + (kHeight - 1 - row) * kWidth + kCover.x, kCover.width, 0);
+    }
 }
 
 bool Frame::isBlank() const {
-    return std::ranges::all_of(values, [](const auto& plane) { return std::equal(plane + 1, plane + kPixels, plane); });
+    return std::ranges::all_of(values, [](const auto& plane) {
+        return std::ranges::count(plane, plane[0]) >= kPixels - kCover.width * kCover.height;
+    });
 }
 
 // The attribute stack would have everything validated anew, so it is used only when something is in the way.
@@ -65,12 +71,12 @@ void clearBuffers() {
     GLboolean colorMask[4];
     glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
     const bool hindered = std::ranges::count(colorMask, GL_FALSE) || !getInteger(GL_DEPTH_WRITEMASK) ||
-                          getInteger(GL_STENCIL_WRITEMASK) % 256 % 255 || !getInteger(GL_STENCIL_WRITEMASK) ||
-                          glIsEnabled(GL_SCISSOR_TEST) || getInteger(GL_DRAW_BUFFER) == GL_NONE;
+                          GLubyte(getInteger(GL_STENCIL_WRITEMASK)) != 255 || glIsEnabled(GL_SCISSOR_TEST) ||
+                          getInteger(GL_DRAW_BUFFER) == GL_NONE;
     if (hindered) {
         glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_SCISSOR_BIT);
         glColorMask(1, 1, 1, 1), glDepthMask(GL_TRUE), glStencilMask(255);
-        glDisable(GL_SCISSOR_TEST), glDrawBuffer(GL_BACK);
+        glDisable(GL_SCISSOR_TEST), glDrawBuffer(getInteger(GL_READ_BUFFER));
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (hindered) glPopAttrib();

@@ -9,6 +9,10 @@ namespace sarne::test::scenes {
 
 constexpr int kPixels = kWidth * kHeight;
 
+// The part of the window that another one may cover, rows top-down. It counts as 0, because the roads differ by
+// design in whether they keep depths there.
+constexpr struct { int x = 22, row = 9, width = 5, height = 3; } kCover;
+
 enum Channel { kRed, kGreen, kBlue, kAlpha, kDepth, kStencil, kChannelCount };
 
 // Rows run upward. Colours count to 255 and depths to 65535.

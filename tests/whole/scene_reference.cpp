@@ -17,6 +17,7 @@ namespace {
 constexpr float kPixelNudge = 0.1f;  // the fast path snaps vertices to a sixteenth of a pixel
 constexpr int kDepthTolerance = 2;   // of 65535
 constexpr int kOutliers = 2;         // pixels where several decisions meet, in a way that no nudge brings about
+constexpr int kLooseOutliers = 8;    // gaps that open between lines when each lies a pixel away
 
 struct Nudge {
     int x, y, s, t, alpha;
@@ -81,7 +82,7 @@ bool suitsInlineCode(Road road) {
     constexpr GLenum kNeedSpanlets[] = {GL_TEXTURE_2D,   GL_ALPHA_TEST,     GL_STENCIL_TEST,       GL_POLYGON_STIPPLE,
                                         GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_OFFSET_FILL};
     return std::ranges::none_of(kNeedSpanlets, on) && (!on(GL_BLEND) || mmxBlend) && viewport[2] <= kWidth &&
-           !(on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST})) && is(GL_DRAW_BUFFER, {GL_BACK}) &&
+           !(on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST})) && is(GL_DRAW_BUFFER, {GL_BACK, GL_FRONT}) &&
            !std::ranges::count(colorMask, GL_FALSE);
 }
 
@@ -226,7 +227,8 @@ void play(const GlWindow& window, const Story& story, std::span<Reference> refer
     }
 }
 
-void addTolerance(Range& range, const Reference& reference) {
+Range withTolerance(Range range, const Reference& reference) {
+    if (reference.looseLines) range.includeNeighbours();
     range.stretch();
     for (int i = 0; i < kPixels; ++i) {
         if (!reference.colorTolerance[i]) continue;
@@ -234,6 +236,18 @@ void addTolerance(Range& range, const Reference& reference) {
             range.widen(channel, i, reference.colorTolerance[i]);
         range.widen(kDepth, i, kDepthTolerance);
     }
+    return range;
+}
+
+// The permitted picture that is most like `actual`. On the rim a line may have moved out of sight, so anything is.
+Frame nearestPermitted(Frame actual, const Range& range) {
+    for (int y = 1; y < kHeight - 1; ++y) {
+        for (int i = y * kWidth + 1; i < (y + 1) * kWidth - 1; ++i) {
+            for (int c = 0; c < kChannelCount; ++c)
+                actual.values[c][i] = std::clamp(actual.values[c][i], range.low.values[c][i], range.high.values[c][i]);
+        }
+    }
+    return actual;
 }
 
 }  // namespace
@@ -264,23 +278,17 @@ void computeReferences(const GlWindow& window, const Story& story, Road road, st
             reference.range.include(frame);
         });
     }
-
-    for (Reference& reference : references) {
-        if (reference.looseLines) reference.range.includeNeighbours();
-        addTolerance(reference.range, reference);
-    }
 }
 
 testing::AssertionResult agrees(const Frame& actual, const Reference& reference, const std::string& name) {
     if (!reference.comparable) return testing::AssertionSuccess();
-    const testing::AssertionResult result = liesIn(actual, reference.range, reference.frame, kOutliers, name);
+    const int outliers = reference.looseLines ? kLooseOutliers : kOutliers;
+    const auto result = liesIn(actual, withTolerance(reference.range, reference), reference.frame, outliers, name);
     if (!result || !reference.looseLines) return result;
 
     // With a pixel's leeway a thin line could be missing altogether, unless the comparison is made both ways.
-    Range around(actual);
-    around.includeNeighbours();
-    addTolerance(around, reference);
-    return liesIn(reference.frame, around, actual, kOutliers, name + "-reversed");
+    return liesIn(nearestPermitted(actual, reference.range), withTolerance(Range(actual), reference), actual, outliers,
+                  name + "-reversed");
 }
 
 }  // namespace sarne::test::scenes

@@ -10,7 +10,7 @@ namespace sarne::test::scenes {
 
 struct Reference {
     Frame frame;
-    Range range{frame};
+    Range range{frame};  // of the nudged pictures
     uint16_t colorTolerance[kPixels];
     bool texturedOrAlphaTested = false;
     bool looseLines = false;  // they may lie a pixel away

@@ -95,6 +95,7 @@ private:
     Random& random_;
     const Bias bias_;
     const bool anything_;
+    const GLenum buffer_ = random_.oneIn(3) ? GL_FRONT : GL_BACK;
     Calls* calls_ = nullptr;
     Knowledge known_;
     bool flatWorld_ = false;
@@ -268,7 +269,7 @@ void Director::fog() {
 // ---- Fragment operations
 
 void Director::masks() {
-    if (random_.oneIn(3)) return CALL(glDrawBuffer, random_.oneIn(4) ? pick({GL_NONE, GL_FRONT_AND_BACK}) : GL_BACK);
+    if (random_.oneIn(3)) return CALL(glDrawBuffer, random_.oneIn(4) ? pick({GL_NONE, GL_FRONT_AND_BACK}) : buffer_);
     if (random_.oneIn(12)) return CALL(glColorMask, 0, 0, 0, 0);
     if (dares(Bias::kInlineCode)) return CALL(glColorMask, choice(2), choice(2), choice(2), choice(2));
     CALL(glColorMask, 1, 1, 1, 1);
@@ -432,6 +433,7 @@ void Director::enable(GLenum capability, bool enabled) {
 }
 
 void Director::open() {
+    CALL(glDrawBuffer, buffer_), CALL(glReadBuffer, buffer_);
     CALL(glClearColor, 0.2f, 0.4f, 0.6f, 0.6f), CALL(glClearDepth, 0.6), CALL(glClearStencil, 1);
     CALL(glFogf, GL_FOG_DENSITY, 0.01f), CALL(glFogf, GL_FOG_START, -10), CALL(glFogf, GL_FOG_END, 100);
     for (const GLenum plane : {GL_OBJECT_PLANE, GL_EYE_PLANE}) {
