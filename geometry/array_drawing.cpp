@@ -19,7 +19,9 @@ public:
             indices_ = static_cast<const uint32_t*>(indices);
             return;
         }
-        indices_ = widened_ = static_cast<uint32_t*>(ctx->allocators.calloc(ctx, count, sizeof(uint32_t)));
+        if (count <= kMaxWidened)
+            widened_ = static_cast<uint32_t*>(ctx->allocators.alloc(ctx, count * sizeof(uint32_t)));
+        indices_ = widened_;
         if (!widened_) {
             __glSetError(GL_OUT_OF_MEMORY);
             failed_ = true;
@@ -38,6 +40,8 @@ public:
     const uint32_t* end() const { return indices_ + count_; }
 
 private:
+    static constexpr GLsizei kMaxWidened = INT32_MAX / sizeof(uint32_t);
+
     GlContext* ctx_;
     int count_;
     const uint32_t* indices_;

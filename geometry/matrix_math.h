@@ -1,8 +1,7 @@
 // Matrix and vector arithmetic.
 #pragma once
 
-#include <bit>
-
+#include "geometry/float_bits.h"
 #include "matrix.h"
 #include "vertex.h"
 
@@ -26,27 +25,6 @@ void __glNormalizeVector3(float* result, const float* source);
 
 // 0 for n <= 1.
 int __glFloorLog2(uint32_t n);
-
-// The bits of a float that lies in memory. Comparing them spares the x87 unit's slow way to the flags. Left to itself,
-// the compiler would load the value as a float and store it again to get at them.
-inline uint32_t storedBits(const float& value) {
-    uint32_t bits;
-    asm("movl %1, %0" : "=r"(bits) : "m"(value));
-    return bits;
-}
-
-// Whether 0 <= value <= limit, and not -0: as unsigned numbers, negative floats and NaN lie above infinity.
-inline bool liesFromZeroTo(const float& value, uint32_t limitBits) {
-    bool inside;
-    asm("cmpl %2, %1" : "=@ccbe"(inside) : "m"(value), "ri"(limitBits));
-    return inside;
-}
-
-constexpr uint32_t kBitsOfOne = std::bit_cast<uint32_t>(1.0f);
-constexpr uint32_t kBitsOfInfinity = 0x7F800000;
-
-inline bool isExactlyZero(const float& value) { return storedBits(value) << 1 == 0; }
-inline bool isExactlyOne(const float& value) { return storedBits(value) == kBitsOfOne; }
 
 inline float reciprocalOrZero(float value) { return value != 0 ? 1 / value : 0; }
 
