@@ -377,7 +377,9 @@ private:
         call("ClearDepth", {1});
         call("Clear", {GL_DEPTH_BUFFER_BIT});
         client_.saltRate = saltRate;
-        repeat(1, 3, [&] { random_.oneIn(4) ? arrays() : primitive(); });
+        if (random_.oneIn(2))
+            callOneOf({"Viewport", "Viewport", "DepthRange", "Scale", "MultMatrix", "LineWidth", "PointSize"});
+        repeat(2, 5, [&] { random_.oneIn(3) ? arrays() : primitive(); });
     }
 
     Client client_;

@@ -436,6 +436,13 @@ void resultBuffer(Call& c) {
     c.lendBuffers();
 }
 
+// At times the window shows a mere speck of it.
+void viewport(Call& c) {
+    const double reach = c.random.pick({20, 20, 2048});
+    c.some(2, {-reach, 20});
+    c.some(2, {reach - 20, reach + 70});
+}
+
 void projection(Call& c) {
     for (int axis = 0; axis < 2; ++axis) {
         c.any({-kSceneRadius, -1});
@@ -498,7 +505,7 @@ const std::map<std::string_view, Recipe> kRecipes{
     {"Translate", scalars(Values(-3, 3))},
     {"Frustum", projection},
     {"Ortho", projection},
-    {"Viewport", scalars(Values(-20, 20), Values(-20, 20), Values(0, 90))},
+    {"Viewport", viewport},
     {"DepthRange", scalars(kUnit)},
     {"ClipPlane", [](Call& c) { c.oneOf(kClipPlanes), c.some(4, kSigned); }},
     {"GetClipPlane", [](Call& c) { c.oneOf(kClipPlanes), c.some(4); }},
