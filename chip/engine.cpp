@@ -8,6 +8,7 @@
 #include "chip/register_access.h"
 #include "chip/registers.h"
 #include "icd/error_log.h"
+#include "icd/locks.h"
 #include "icd/process.h"
 
 namespace sarne {
@@ -73,7 +74,11 @@ bool waitIdle(GlHwContext& hw) {
     return idle;
 }
 
-void __hwFlushAndIdle(GlContext* ctx) { __hwWaitIdle(ctx); }
+// Without the lock another thread could keep the engine busy for so long that it passed for hung.
+void __hwFlushAndIdle(GlContext* ctx) {
+    ScopedGlobalLock lock;
+    __hwWaitIdle(ctx);
+}
 
 void drainEngine() {
     if (gSharedEngine.regs) waitIdle(gSharedEngine);

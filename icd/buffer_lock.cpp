@@ -74,6 +74,8 @@ void lockBuffers(GlContext* ctx, MaskOf maskOf) {
     buffers->validateAndLock(buffers, ctx);
     if (access.enterHwLock(ctx)) return;
     forBuffers<&GlBuffer::lock>(buffers, maskOf(ctx));
+    // One of the locks has found the surfaces lost, and with them the addresses that the earlier ones gave.
+    if (buffers->self->resizeDue) forBuffers<&GlBuffer::lock>(buffers, maskOf(ctx));
     if (access.beginHardware) access.beginHardware(ctx);
 }
 

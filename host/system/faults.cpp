@@ -54,6 +54,10 @@ std::optional<HRESULT> injectedFault(std::string_view name) {
         return std::nullopt;
     }
     --fault.times;
+    if (fault.instead) {
+        fault.instead();
+        return std::nullopt;
+    }
     ++gFailures;
     return fault.result;
 }

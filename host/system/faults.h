@@ -6,6 +6,7 @@
 #include <ddraw.h>
 
 #include <climits>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -15,9 +16,10 @@ namespace sarne::host {
 constexpr int kAlways = INT_MAX;
 
 struct Fault {
-    int skip = 0;                    // calls that still succeed first
-    int times = 1;                   // then this many fail
-    HRESULT result = DDERR_GENERIC;  // what a DirectDraw method answers
+    int skip = 0;                     // calls that still succeed first
+    int times = 1;                    // then this many fail
+    HRESULT result = DDERR_GENERIC;   // what a DirectDraw method answers
+    std::function<void()> instead{};  // if given, the call does not fail, but this happens just before it
 };
 
 void failCall(std::string_view name, Fault fault = {});

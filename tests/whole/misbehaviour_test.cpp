@@ -75,6 +75,13 @@ protected:
         bool hasDrawn = false;  // since the screen was last inspected
     };
 
+    Misbehaviour() {
+        selectRoad(GetParam().road);
+        host::engine().setDeferred(GetParam().deferred);
+        changeMode(GetParam().displayBits);
+        library_ = createLibrary(GetParam().displayBits);
+    }
+
     // A failure tells what led up to it.
     void note(const auto&... words) {
         std::ostringstream event;
@@ -273,11 +280,6 @@ protected:
 };
 
 TEST_P(Misbehaviour, DrawingStaysInsideItsWindowAndResumes) {
-    selectRoad(GetParam().road);
-    host::engine().setDeferred(GetParam().deferred);
-    changeMode(GetParam().displayBits);
-    library_ = createLibrary(GetParam().displayBits);
-
     for (int round = 0, rounds = runLength(host::kDriverLinkedIn ? 120 : 40); round < rounds && !HasFailure();
          ++round) {
         if (round > 0) paintFrames(random_.between(1, 4));
@@ -299,6 +301,30 @@ TEST_P(Misbehaviour, DrawingStaysInsideItsWindowAndResumes) {
     EXPECT_EQ(host::liveSurfaces().size(), 1u);
     EXPECT_TRUE(host::unloadDriver());
     EXPECT_EQ(host::heapUsage().blocks, 0);
+}
+
+// In the middle of a command, before each call to DirectDraw at which the driver has not shut the system out.
+TEST_P(Misbehaviour, SurfacesMayBeLostAtAnyCall) {
+    Painter painter({.width = 20, .height = 16, .x = 3, .y = 2, .displayBits = GetParam().displayBits},
+                    library_->context, 0, Random());
+    size_t taken = 0;
+    for (const auto& [call, count] : {std::pair{"IsLost", 30}, {"Lock", 8}, {"CreateSurface", 3}}) {
+        for (int skip = 0; skip < count && !HasFailure(); ++skip) {
+            SCOPED_TRACE(testing::Message() << "SARNE_SEED=" << runSeed() << ", " << call << " number " << skip);
+            const auto lose = [&] {
+                if (host::holdsWin16Lock() || host::primaryIsLocked()) return;
+                host::loseSurfaces();
+                stranger_.emplace(taken += 4000);  // all that the surfaces had, behind the last stranger
+            };
+            if (std::string_view(call) != "IsLost") host::loseSurfaces();  // a steady frame calls neither of the others
+            host::failCall(call, {.skip = skip, .instead = lose});
+            painter.paintFrame();
+            host::clearFaults();
+            painter.paintFrame();
+            EXPECT_TRUE(showsItsPicture(painter));
+            stranger_.reset();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, Misbehaviour,
@@ -335,8 +361,7 @@ TEST(TwoThreads, PaintAtOnceWithSharedListsAndTextures) {
                     MoveWindow(painter.window().window, leftOf(i) + random.between(0, 9), 5, random.between(8, 16), 12,
                                FALSE);
                 }
-                painter.planFrame();
-                while (!painter.frameDone()) painter.issueCommand();
+                painter.paintFrame();
                 EXPECT_TRUE(showsItsPicture(painter)) << "thread " << i << ", frame " << frame;
             }
         });
@@ -344,6 +369,7 @@ TEST(TwoThreads, PaintAtOnceWithSharedListsAndTextures) {
     for (host::Thread& thread : threads) thread.wait();
     for (const int i : {0, 1}) threads[i].run([&] { painters[i].reset(); });
     EXPECT_GT(host::engine().counts().triangles, 0);
+    EXPECT_EQ(host::takeDebuggerOutput(), "");
     EXPECT_EQ(host::liveSurfaces().size(), 3u);  // the primary, and the library's back and depth buffers
     EXPECT_TRUE(host::videoMemoryGuardsIntact());
 }

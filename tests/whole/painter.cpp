@@ -110,6 +110,11 @@ void Painter::issueCommand() {
     commands_.pop_front();
 }
 
+void Painter::paintFrame() {
+    planFrame();
+    while (!frameDone()) issueCommand();
+}
+
 void Painter::planSwitch(GLenum feature, bool on) {
     if (std::exchange(enabled_[feature], on) != on) plan([=] { (on ? glEnable : glDisable)(feature); });
 }

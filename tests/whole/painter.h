@@ -17,7 +17,7 @@ void defineSharedObjects();
 
 class Painter {
 public:
-    // All but `picture` belongs on the painter's thread.
+    // Whatever issues commands belongs on the painter's thread.
     Painter(const WindowConfig& config, HGLRC shareWith, uint32_t number, Random random);
     ~Painter();
 
@@ -26,6 +26,7 @@ public:
     void planFrame();  // for the size that the window has now
     bool frameDone() const { return commands_.empty(); }
     void issueCommand();
+    void paintFrame();  // all of that in one go
 
     const Image& picture() const { return picture_; }
 
