@@ -13,8 +13,6 @@
 namespace sarne::test::scenes {
 namespace {
 
-constexpr int kScenesInStory = 12;
-
 struct Course {
     const char* name;
     Road road;
@@ -24,9 +22,12 @@ struct Course {
 };
 
 constexpr Course kCourses[] = {
-    {"Chip16", Road::Chip, 16, Bias::kChip},           {"Chip32", Road::Chip, 32, Bias::kChip, true},
-    {"Generic", Road::Generic, 32, Bias::kNone},       {"Chain", Road::Chain, 16, Bias::kNone},
-    {"Integer", Road::Integer, 16, Bias::kInlineCode}, {"Mmx", Road::Mmx, 16, Bias::kInlineCode},
+    {"Chip16", Road::Chip, 16, Bias::kChip},
+    {"Chip32", Road::Chip, 32, Bias::kChip, true},
+    {"Generic", Road::Generic, 32, Bias::kNone},
+    {"Chain", Road::Chain, 16, Bias::kNone},
+    {"Integer", Road::Integer, 16, Bias::kIntegerCode},
+    {"Mmx", Road::Mmx, 16, Bias::kMmxCode},
 };
 
 void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
@@ -42,38 +43,34 @@ std::vector<VertexPath> vertexPaths() {
     return {{true, false}, {false, false}};
 }
 
-// Tells whether any MMX or 3DNow! instruction has run, by the marks that they leave in the x87 registers: they replace
-// a mantissa, and either fill the exponent with ones or, in the emulator, leave it alone.
+// Tells whether MMX or 3DNow! instructions have run. They share the x87 registers, and the emulator lets them replace
+// only the mantissa, which leaves an encoding that no arithmetic makes. The sanitizers use the first register too.
 class MmxWitness {
 public:
-    MmxWitness() { asm volatile(".rept 8; fldt %0; .endr; .rept 8; fstp %%st; .endr" : : "m"(kMark)); }
+    MmxWitness() { asm volatile(".rept 8; fldz; .endr; .rept 8; fstp %st; .endr"); }
 
     bool sawMmx() const {
-        struct alignas(16) {
+        struct alignas(16) Register {
+            int64_t mantissa;  // negative if it is normalised
+            uint16_t exponent;
+        };
+        struct {
             uint8_t head[32];
-            Register registers[8];
+            Register first, others[7];
             uint8_t tail[352];
         } image;
         asm volatile("fxsave %0" : "=m"(image));
-        return std::ranges::any_of(image.registers, [](const Register& r) {
-            return r.mantissa != kMark.mantissa && (r.exponent == kMark.exponent || r.exponent == 0xFFFF);
-        });
+        return std::ranges::any_of(
+            image.others, [](const Register& r) { return r.mantissa > 0 || (r.mantissa < 0 && r.exponent == 0); });
     }
-
-private:
-    struct alignas(16) Register {
-        uint64_t mantissa;
-        uint16_t exponent;
-    };
-    static constexpr Register kMark{0x8765432187654321, 0x1234};
 };
 
 class Roads : public testing::TestWithParam<Course> {
 protected:
-    void makeStories(Repertoire repertoire, int usualCount) {
+    void makeStories(Repertoire repertoire, int usualCount, int scenesInEach) {
         Random random(static_cast<int>(repertoire) + 2 * GetParam().displayBits + 100 * static_cast<int>(road));
         for (int n = runLength(usualCount); n > 0; --n)
-            stories.push_back(makeStory(random, GetParam().bias, repertoire, kScenesInStory));
+            stories.push_back(makeStory(random, GetParam().bias, repertoire, scenesInEach));
     }
 
     // The switches are read once, so each setting has a process of its own.
@@ -115,7 +112,7 @@ protected:
         int number = 0;
         for (const Story& story : stories) {
             const FreshContext context(window);
-            for (int i = 0; i < kScenesInStory; ++i) {
+            for (int i = 0; i < std::ssize(story); ++i) {
                 const auto manner = static_cast<Manner>(manners.word() % static_cast<int>(Manner::kCount));
                 run(story[i].halves[0].changes);
                 clearBuffers();
@@ -156,7 +153,8 @@ std::span<Reference> allocateReferences(size_t count) {
 }
 
 TEST_P(Roads, AgreeWithTheGenericRasteriser) {
-    makeStories(Repertoire::kComparable, 1);
+    constexpr int kScenesInStory = 5;  // short, because a story strays only slowly from its opening state
+    makeStories(Repertoire::kComparable, 3, kScenesInStory);
     const std::span<Reference> references = allocateReferences(stories.size() * kScenesInStory);
     inProcess(Road::Generic, {true, false}, "__GL_DISABLE_OG_VCACHE", [&](const GlWindow& window) {
         for (size_t i = 0; i < stories.size(); ++i)
@@ -207,9 +205,14 @@ TEST_P(Roads, AgreeWithTheGenericRasteriser) {
     });
 }
 
-// Each half is drawn by a context of its own, which has been given the commands so far but has never drawn.
-Frame drawWithoutAPast(const GlWindow& window, const Story& story, int index, Manner manner) {
+struct FreshPicture {
     Frame frame;
+    bool hasPoints = false;
+};
+
+// Each half is drawn by a context of its own, which has been given the commands so far but has never drawn.
+FreshPicture drawWithoutAPast(const GlWindow& window, const Story& story, int index, Manner manner) {
+    FreshPicture picture;
     for (int h = 0; h < 2; ++h) {
         const FreshContext context(window);
         for (int past = 0; past < 2 * index + h; ++past) {
@@ -219,19 +222,22 @@ Frame drawWithoutAPast(const GlWindow& window, const Story& story, int index, Ma
         run(story[index].halves[h].changes);
         if (h == 0) clearBuffers();
         drawHalves(story[index], manner, h, h);
-        if (h == 1) frame.read();
+        picture.hasPoints |= drawsPoints(story[index].halves[h]);
+        if (h == 1) picture.frame.read();
     }
-    return frame;
+    return picture;
 }
 
 TEST_P(Roads, KeepNothingFromEarlierStates) {
-    makeStories(Repertoire::kEverything, 1);
+    makeStories(Repertoire::kEverything, 1, 12);
     for (const VertexPath path : vertexPaths()) {
         inProcess(road, path, nullptr, [&](const GlWindow& window) {
             std::vector<Outcome> outcomes;
             drawStories(window, [&](const Outcome& outcome) { outcomes.push_back(outcome); });
             for (const Outcome& outcome : outcomes) {
-                const Frame fresh = drawWithoutAPast(window, outcome.story, outcome.index, outcome.manner);
+                const auto [fresh, hasPoints] = drawWithoutAPast(window, outcome.story, outcome.index, outcome.manner);
+                // By design, what came before decides whether the chip or the processor draws a point.
+                if (road == Road::Chip && hasPoints) continue;
                 EXPECT_TRUE(liesIn(outcome.frame, Range(fresh), fresh, 0, pictureName(outcome) + "-stale"))
                     << account(outcome);
             }

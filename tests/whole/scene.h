@@ -13,6 +13,13 @@ namespace sarne::test::scenes {
 
 constexpr int kWidth = 40, kHeight = 32;
 
+// The factors that the fast path has routines of its own for.
+constexpr std::pair<GLenum, GLenum> kCommonBlends[] = {{GL_SRC_ALPHA, GL_ZERO},
+                                                       {GL_SRC_ALPHA, GL_ONE},
+                                                       {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+                                                       {GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA},
+                                                       {GL_SRC_ALPHA_SATURATE, GL_ONE}};
+
 struct Call {
     std::string text;
     std::function<void()> run;
@@ -55,12 +62,13 @@ struct Scene {
 using Story = std::vector<Scene>;
 
 // Which states a story dwells on. It passes through the others too, so that the roads take over from each other.
-enum class Bias { kNone, kChip, kInlineCode };
+enum class Bias { kNone, kChip, kIntegerCode, kMmxCode };
 
 // Some states make pictures that only the same road can be held to.
 enum class Repertoire { kComparable, kEverything };
 
 Story makeStory(Random& random, Bias bias, Repertoire repertoire, int sceneCount);
+// Gives both halves their figures. A flat world is one that glOrtho(0, width, 0, height, -1, 1) shows.
 void addFigures(Random& random, Scene& scene, bool flatWorld);
 std::string describe(const Scene& scene);
 

@@ -77,8 +77,8 @@ bool suitsInlineCode(Road road) {
     GLboolean colorMask[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetBooleanv(GL_COLOR_WRITEMASK, colorMask);
-    const bool mmxBlend =
-        road == Road::Mmx && is(GL_BLEND_SRC, {GL_SRC_ALPHA}) && is(GL_BLEND_DST, {GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+    const std::pair<GLenum, GLenum> factors(getInteger(GL_BLEND_SRC), getInteger(GL_BLEND_DST));
+    const bool mmxBlend = road == Road::Mmx && std::ranges::count(kCommonBlends, factors);
     constexpr GLenum kNeedSpanlets[] = {GL_TEXTURE_2D,   GL_ALPHA_TEST,     GL_STENCIL_TEST,       GL_POLYGON_STIPPLE,
                                         GL_SCISSOR_TEST, GL_COLOR_LOGIC_OP, GL_POLYGON_OFFSET_FILL};
     return std::ranges::none_of(kNeedSpanlets, on) && (!on(GL_BLEND) || mmxBlend) && viewport[2] <= kWidth &&
@@ -189,15 +189,28 @@ int mostAround(const GLubyte (&layers)[kPixels], int pixel) {
     return most;
 }
 
+// The chip joins the pixels that hold a line's ends. The edges of an outline overlap in an order that depends on the
+// manner. Slivers are thinner than the nudges.
+bool isLoose(const Figure& figure, Road road) {
+    constexpr int kSliverVertices = 50;
+    return (road == Road::Chip && figure.mode < GL_TRIANGLES) || !allPolygonModes({GL_FILL}) ||
+           figure.count > kSliverVertices;
+}
+
+// Which edges clipping adds to the outline of a GL_POLYGON depends on the manner, and rounding decides whether a shared
+// edge passes the depth test a second time.
+bool isComparable(const Figure& figure) {
+    const bool countsPasses = on(GL_BLEND) || on(GL_COLOR_LOGIC_OP) || on(GL_STENCIL_TEST);
+    return allPolygonModes({GL_FILL}) || (figure.mode != GL_POLYGON && !(on(GL_DEPTH_TEST) && countsPasses));
+}
+
 void survey(const Scene& scene, const Half& half, Road road, Reference& reference) {
     for (const Figure& figure : half.figures) {
         reference.onlyFilledPolygons &= figure.mode >= GL_TRIANGLES && allPolygonModes({GL_FILL});
-        // The chip joins the pixels that hold a line's ends. The edges of an outline overlap, in an order that depends
-        // on the manner, and so do the edges that clipping adds to the outline of a GL_POLYGON.
-        reference.looseLines |= !allPolygonModes({GL_FILL}) || (road == Road::Chip && figure.mode < GL_TRIANGLES);
-        reference.comparable &= figure.mode != GL_POLYGON || allPolygonModes({GL_FILL});
-        reference.withoutPoints &= figure.mode != GL_POINTS && allPolygonModes({GL_FILL, GL_LINE});
+        reference.loose |= isLoose(figure, road);
+        reference.comparable &= isComparable(figure);
     }
+    reference.withoutPoints &= !drawsPoints(half);
     reference.texturedOrAlphaTested |= on(GL_TEXTURE_2D) || on(GL_ALPHA_TEST);
     reference.suitsChip &= suitsChip();
     reference.suitsInlineCode &= suitsInlineCode(road);
@@ -228,7 +241,7 @@ void play(const GlWindow& window, const Story& story, std::span<Reference> refer
 }
 
 Range withTolerance(Range range, const Reference& reference) {
-    if (reference.looseLines) range.includeNeighbours();
+    if (reference.loose) range.includeNeighbours();
     range.stretch();
     for (int i = 0; i < kPixels; ++i) {
         if (!reference.colorTolerance[i]) continue;
@@ -251,6 +264,10 @@ Frame nearestPermitted(Frame actual, const Range& range) {
 }
 
 }  // namespace
+
+bool drawsPoints(const Half& half) {
+    return std::ranges::count(half.figures, GLenum{GL_POINTS}, &Figure::mode) || !allPolygonModes({GL_FILL, GL_LINE});
+}
 
 void computeReferences(const GlWindow& window, const Story& story, Road road, std::span<Reference> references) {
     const auto surveyHalf = [&](const Scene& scene, const Half& half, Reference& reference) {
@@ -282,9 +299,9 @@ void computeReferences(const GlWindow& window, const Story& story, Road road, st
 
 testing::AssertionResult agrees(const Frame& actual, const Reference& reference, const std::string& name) {
     if (!reference.comparable) return testing::AssertionSuccess();
-    const int outliers = reference.looseLines ? kLooseOutliers : kOutliers;
+    const int outliers = reference.loose ? kLooseOutliers : kOutliers;
     const auto result = liesIn(actual, withTolerance(reference.range, reference), reference.frame, outliers, name);
-    if (!result || !reference.looseLines) return result;
+    if (!result || !reference.loose) return result;
 
     // With a pixel's leeway a thin line could be missing altogether, unless the comparison is made both ways.
     return liesIn(nearestPermitted(actual, reference.range), withTolerance(Range(actual), reference), actual, outliers,

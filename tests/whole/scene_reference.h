@@ -13,7 +13,7 @@ struct Reference {
     Range range{frame};  // of the nudged pictures
     uint16_t colorTolerance[kPixels];
     bool texturedOrAlphaTested = false;
-    bool looseLines = false;  // they may lie a pixel away
+    bool loose = false;  // things may lie a pixel away
     bool comparable = true;
 
     // What holds for both halves.
@@ -22,6 +22,9 @@ struct Reference {
     bool suitsChip = true;
     bool suitsInlineCode = true;
 };
+
+// In the current state.
+bool drawsPoints(const Half& half);
 
 // Needs a current window on the generic road, and makes its own contexts.
 void computeReferences(const GlWindow& window, const Story& story, Road road, std::span<Reference> references);

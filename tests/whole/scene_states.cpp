@@ -47,7 +47,7 @@ private:
     // A capability, its share of the time in percent under each bias, and what sets one of its parameters.
     struct Feature {
         GLenum capability;
-        std::array<int, 3> share;
+        std::array<int, 4> share;
         void (Director::*adjust)() = nullptr;
         int weight = 1;
         GLenum needs = 0;
@@ -73,8 +73,8 @@ private:
     Vector color(float most = 1) { return {real(0, most), real(0, most), real(0, most), real(0.2f, 1)}; }
     bool wants(const Feature& feature) { return choice(100) < feature.share[static_cast<int>(bias_)]; }
     bool on(GLenum capability) const { return !capability || known_.enabled.contains(capability); }
-    // How a setting that the favoured road cannot draw is kept rare.
-    bool dares(Bias against) { return random_.oneIn(bias_ == against ? 12 : 3); }
+    // Whether to make a setting that needs a chain of spanlets.
+    bool leavesInlineCode() { return random_.oneIn(bias_ >= Bias::kIntegerCode ? 15 : 3); }
 
     void enable(GLenum capability, bool enabled);
     void open();
@@ -102,7 +102,7 @@ private:
     bool paletted_[kTextureCount] = {};
 };
 
-constexpr std::array kAlways{100, 100, 100};
+constexpr std::array kAlways{100, 100, 100, 100};
 
 const Director::Feature Director::kFeatures[] = {
     {0, kAlways, &Director::view},
@@ -114,32 +114,32 @@ const Director::Feature Director::kFeatures[] = {
     {0, kAlways, &Director::masks, 2},
     {0, kAlways, &Director::sizes},
     {0, kAlways, &Director::currentValue},
-    {GL_DITHER, {50, 50, 50}, nullptr, 3},
-    {GL_LIGHTING, {50, 50, 50}, &Director::lightModel, 3},
+    {GL_DITHER, {50, 50, 50, 50}, nullptr, 3},
+    {GL_LIGHTING, {50, 50, 50, 50}, &Director::lightModel, 3},
     {0, kAlways, &Director::material, 4, GL_LIGHTING},
-    {GL_LIGHT0, {85, 85, 85}, &Director::light<GL_LIGHT0>, 3, GL_LIGHTING},
-    {GL_LIGHT1, {40, 40, 40}, &Director::light<GL_LIGHT1>, 2, GL_LIGHTING},
-    {GL_LIGHT7, {20, 20, 20}, &Director::light<GL_LIGHT7>, 1, GL_LIGHTING},
-    {GL_COLOR_MATERIAL, {40, 40, 40}, &Director::colorMaterial, 3, GL_LIGHTING},
-    {GL_NORMALIZE, {40, 40, 40}, nullptr, 1, GL_LIGHTING},
-    {GL_FOG, {30, 30, 25}, &Director::fog, 3},
-    {GL_CLIP_PLANE0, {15, 15, 15}, &Director::clipPlane<GL_CLIP_PLANE0>},
-    {GL_CLIP_PLANE5, {10, 10, 10}, &Director::clipPlane<GL_CLIP_PLANE5>},
-    {GL_CULL_FACE, {25, 25, 25}, &Director::culling, 2},
-    {GL_DEPTH_TEST, {65, 65, 65}, &Director::depth, 5},
-    {GL_POLYGON_OFFSET_FILL, {15, 15, 4}, &Director::offset, 1, GL_DEPTH_TEST},
-    {GL_POLYGON_OFFSET_LINE, {5, 8, 5}},
-    {GL_BLEND, {35, 35, 35}, &Director::blend, 4},
-    {GL_ALPHA_TEST, {20, 20, 4}, &Director::alphaTest, 2},
-    {GL_SCISSOR_TEST, {15, 15, 4}, &Director::scissor},
-    {GL_STENCIL_TEST, {15, 3, 3}, &Director::stencil, 2},
-    {GL_POLYGON_STIPPLE, {10, 3, 3}, &Director::stipple},
-    {GL_COLOR_LOGIC_OP, {6, 6, 2}, &Director::logicOp},
+    {GL_LIGHT0, {85, 85, 85, 85}, &Director::light<GL_LIGHT0>, 3, GL_LIGHTING},
+    {GL_LIGHT1, {40, 40, 40, 40}, &Director::light<GL_LIGHT1>, 2, GL_LIGHTING},
+    {GL_LIGHT7, {20, 20, 20, 20}, &Director::light<GL_LIGHT7>, 1, GL_LIGHTING},
+    {GL_COLOR_MATERIAL, {40, 40, 40, 40}, &Director::colorMaterial, 3, GL_LIGHTING},
+    {GL_NORMALIZE, {40, 40, 40, 40}, nullptr, 1, GL_LIGHTING},
+    {GL_FOG, {30, 30, 25, 25}, &Director::fog, 3},
+    {GL_CLIP_PLANE0, {15, 15, 15, 15}, &Director::clipPlane<GL_CLIP_PLANE0>},
+    {GL_CLIP_PLANE5, {10, 10, 10, 10}, &Director::clipPlane<GL_CLIP_PLANE5>},
+    {GL_CULL_FACE, {25, 25, 25, 25}, &Director::culling, 2},
+    {GL_DEPTH_TEST, {65, 65, 65, 65}, &Director::depth, 5},
+    {GL_POLYGON_OFFSET_FILL, {15, 15, 2, 2}, &Director::offset, 1, GL_DEPTH_TEST},
+    {GL_POLYGON_OFFSET_LINE, {5, 8, 5, 5}},
+    {GL_BLEND, {35, 35, 4, 40}, &Director::blend, 4},
+    {GL_ALPHA_TEST, {20, 20, 2, 2}, &Director::alphaTest, 2},
+    {GL_SCISSOR_TEST, {15, 15, 2, 2}, &Director::scissor},
+    {GL_STENCIL_TEST, {15, 3, 2, 2}, &Director::stencil, 2},
+    {GL_POLYGON_STIPPLE, {10, 3, 2, 2}, &Director::stipple},
+    {GL_COLOR_LOGIC_OP, {6, 6, 2, 2}, &Director::logicOp},
     {0, kAlways, &Director::anythingElse, 5},
-    {GL_TEXTURE_2D, {50, 50, 8}, &Director::texture, 8},
+    {GL_TEXTURE_2D, {50, 50, 5, 5}, &Director::texture, 8},
     {0, kAlways, &Director::textureMatrix, 1, GL_TEXTURE_2D},
-    {GL_TEXTURE_GEN_S, {25, 25, 25}, &Director::texGen<GL_S>, 2, GL_TEXTURE_2D},
-    {GL_TEXTURE_GEN_T, {25, 25, 25}, &Director::texGen<GL_T>, 2, GL_TEXTURE_2D},
+    {GL_TEXTURE_GEN_S, {25, 25, 25, 25}, &Director::texGen<GL_S>, 2, GL_TEXTURE_2D},
+    {GL_TEXTURE_GEN_T, {25, 25, 25, 25}, &Director::texGen<GL_T>, 2, GL_TEXTURE_2D},
 };
 
 // ---- Geometry. A deep world's centre lies 45 units in front of the eye; a flat one is in window coordinates.
@@ -178,7 +178,7 @@ void Director::modelview() {
 void Director::viewport() {
     if (random_.oneIn(3)) return CALL(glDepthRange, real(0, 0.3f), real(0.7f, 1));
     if (random_.oneIn(6)) return CALL(glDepthRange, 1, 0);
-    if (dares(Bias::kInlineCode)) return CALL(glViewport, -choice(9), -choice(9), kWidth + 9, kHeight + 9);
+    if (leavesInlineCode()) return CALL(glViewport, -choice(9), -choice(9), kWidth + 9, kHeight + 9);
     if (random_.oneIn(2)) return CALL(glViewport, choice(5), choice(5), kWidth - 4, kHeight - 4);
     CALL(glViewport, 0, 0, kWidth, kHeight);
 }
@@ -262,16 +262,16 @@ void Director::fog() {
     case 2: return CALL(glFogf, GL_FOG_START, real(-30, -5));
     case 3: return CALL(glFogf, GL_FOG_END, real(90, 150));
     case 4: return CALL(glFogi, GL_FOG_MODE, pick({GL_LINEAR, GL_EXP, GL_EXP2}));
-    default: return CALL(glHint, GL_FOG_HINT, dares(Bias::kInlineCode) ? GL_NICEST : GL_FASTEST);
+    default: return CALL(glHint, GL_FOG_HINT, leavesInlineCode() ? GL_NICEST : GL_FASTEST);
     }
 }
 
 // ---- Fragment operations
 
 void Director::masks() {
-    if (random_.oneIn(3)) return CALL(glDrawBuffer, random_.oneIn(4) ? pick({GL_NONE, GL_FRONT_AND_BACK}) : buffer_);
+    if (random_.oneIn(3)) return CALL(glDrawBuffer, leavesInlineCode() ? pick({GL_NONE, GL_FRONT_AND_BACK}) : buffer_);
     if (random_.oneIn(12)) return CALL(glColorMask, 0, 0, 0, 0);
-    if (dares(Bias::kInlineCode)) return CALL(glColorMask, choice(2), choice(2), choice(2), choice(2));
+    if (leavesInlineCode()) return CALL(glColorMask, choice(2), choice(2), choice(2), choice(2));
     CALL(glColorMask, 1, 1, 1, 1);
 }
 
@@ -284,7 +284,10 @@ void Director::depth() {
 void Director::offset() { CALL(glPolygonOffset, bias_ == Bias::kChip ? 0 : choice(3) - 1, 100 * (choice(5) - 2)); }
 
 void Director::blend() {
-    if (random_.oneIn(3)) return CALL(glBlendFunc, GL_SRC_ALPHA, pick({GL_ONE, GL_ONE_MINUS_SRC_ALPHA}));
+    if (!leavesInlineCode() && (bias_ == Bias::kMmxCode || random_.oneIn(2))) {
+        const auto [source, target] = random_.pick(kCommonBlends);
+        return CALL(glBlendFunc, source, target);
+    }
     const GLenum either[] = {GL_ZERO, GL_ONE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
     GLenum source = random_.oneIn(3) ? pick({GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR}) : random_.pick(either);
     GLenum target = random_.oneIn(3) ? pick({GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR}) : random_.pick(either);
@@ -381,7 +384,9 @@ void Director::texture() {
     case 5:
     case 6:
         return CALL(glTexEnvi, GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-                    dares(Bias::kChip) ? GL_BLEND : pick({GL_MODULATE, GL_MODULATE, GL_REPLACE, GL_REPLACE, GL_DECAL}));
+                    random_.oneIn(bias_ == Bias::kChip ? 12 : 3)
+                        ? GL_BLEND
+                        : pick({GL_MODULATE, GL_MODULATE, GL_REPLACE, GL_REPLACE, GL_DECAL}));
     default: return CALL(glBindTexture, GL_TEXTURE_2D, known_.texture = choice(kTextureCount));
     }
 }
