@@ -21,6 +21,9 @@ constexpr uint8_t gHwLogicOpRops[] = {0x00, 0x88, 0x44, 0xCC, 0x22, 0xAA, 0x66, 
 constexpr uint32_t kChannelBits16[] = {0xF800F800, 0x07E007E0, 0x001F001F, 0};
 constexpr uint32_t kChannelBits32[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 
+// An edge that the processor sets up has its x in signed 12.4, and the window starts up to 7 pixels into its surface.
+constexpr int32_t kWidestHostSetup = 2040;
+
 constexpr uint32_t kDirtyAllKinds = kDirtyPoint | kDirtyLine | kDirtyPolygon;
 
 bool surfacesInVideoMemory(const GlContext* ctx) {
@@ -42,6 +45,7 @@ bool engineCanDraw(const GlContext* ctx) {
     if (!surfacesInVideoMemory(ctx)) return false;
     if (hw.colorBits != 32 && (hw.colorBits != 16 || blendsWithStoredAlpha(ctx->state))) return false;
     if (!hw.deviceSetup && ctx->state.enabled(kEnablePolygonOffsetFill)) return false;
+    if (!hw.deviceSetup && ctx->drawableInfo.width > kWidestHostSetup) return false;
     return !ctx->state.enabled(kEnableStencilTest | kEnablePolygonStipple | kEnablePolygonOffsetPoint |
                                kEnablePolygonOffsetLine);
 }

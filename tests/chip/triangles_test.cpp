@@ -163,5 +163,22 @@ TEST_F(HostSetUp, AttributesGoAsStartsAndGradients) {
     EXPECT_EQ(packets[0].data, expected);
 }
 
+TEST(HostSetUp, FillsWindowsOnBothSidesOfItsEdgesReach) {
+    for (int width : {2040, 2048}) {
+        const GlWindow window(Road::Chip, {.width = width,
+                                           .height = 4,
+                                           .x = 39,
+                                           .doubleBuffer = false,
+                                           .className = "ctkLibWClass",
+                                           .title = "Conform Test"});
+        host::engine().clearCounts();
+        glRectf(-1, -1, 1, 1);
+        glFinish();
+        for (int row = 0; row < 4; ++row) EXPECT_EQ(window.shownPixel(700, row), 0xFFFFu) << width << ", row " << row;
+        EXPECT_EQ(host::engine().counts().setUpTriangles > 0, width == 2040);
+        host::fillScreen(0);
+    }
+}
+
 }  // namespace
 }  // namespace sarne::test
