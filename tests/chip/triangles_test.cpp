@@ -163,7 +163,7 @@ TEST_F(HostSetUp, AttributesGoAsStartsAndGradients) {
     EXPECT_EQ(packets[0].data, expected);
 }
 
-TEST(HostSetUp, FillsWindowsOnBothSidesOfItsEdgesReach) {
+TEST(WideWindow, IsFilledOnBothSidesOfTheReachOfHostSetUp) {
     for (int width : {2040, 2048}) {
         const GlWindow window(Road::Chip, {.width = width,
                                            .height = 4,
