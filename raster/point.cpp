@@ -15,7 +15,14 @@ namespace {
 GlFragment shadePoint(GlContext* ctx, const GlVertex* v, bool textured) {
     GlFragment fragment{0, 0, fragmentDepth(ctx, v->window.z), *v->color};
     if (textured) applyTextureAt(ctx, ctx->procs.textureFragment, &fragment.color, v);
-    if (ctx->span.rasterFlags & kRasterFragmentFog) ctx->procs.fogFragment(ctx, &fragment, v->eye.z);
+    if (!(ctx->span.rasterFlags & kRasterFragmentFog)) return fragment;
+
+    // A corner that the clipper made has either its distance or its fog factor, never both.
+    if (fogIsExact(ctx)) {
+        ctx->procs.fogFragment(ctx, &fragment, v->eye.z);
+    } else {
+        ctx->procs.fogColor(ctx, &fragment.color, &fragment.color, v->fog);
+    }
     return fragment;
 }
 

@@ -74,6 +74,27 @@ TEST_F(Fog, TheNicestHintGivesEachPixelItsOwnFactorAndTheOthersInterpolate) {
     }
 }
 
+TEST_F(Fog, ReachesTheCornersThatClippingAddsToATexturedPolygon) {
+    const GLdouble leftOf16[] = {-1, 0, 0, 16.5};
+    glClipPlane(GL_CLIP_PLANE0, leftOf16);
+    useTexture({{0, 255, 0, 85}});
+    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    glPointSize(3);
+    for (const bool byUserPlane : {false, true}) {
+        (byUserPlane ? glEnable : glDisable)(GL_CLIP_PLANE0);
+        clearAll();
+        draw(GL_TRIANGLES, {{4.5, 4.5, -2}, {60.5, 4.5, -2}, {4.5, 20.5, -2}});
+        int corners = 0;
+        const Grid<Levels> color = canvas.colors();
+        for (const auto& [x, row] : block(12, 31, 0, 31)) {
+            if (color.at(x, row) == Levels{}) continue;
+            ASSERT_EQ(color.at(x, row), (Levels{0, 204, 51, 85})) << x << ", " << row;
+            ++corners;
+        }
+        EXPECT_GT(corners, 0);
+    }
+}
+
 TEST_F(Fog, LinearFogWithoutARangeIsFull) {
     glFogf(GL_FOG_START, 10);
     drawRect(0, 0, 4, 4, -1);
