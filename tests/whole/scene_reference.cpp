@@ -22,10 +22,13 @@ constexpr int kLooseOutliers = 8;    // gaps that open between lines when each l
 struct Nudge {
     int x, y, s, t, alpha;
 };
+// The last two move the alpha reference alone: a fragment that only just passes can blend to a value that neither its
+// failing nor a neighbouring texel gives.
 constexpr Nudge kNudges[] = {{1, 1, 1, 1, 1},    {-1, 1, 1, -1, -1}, {1, -1, -1, -1, 1}, {-1, -1, -1, 1, -1},
-                             {1, 1, -1, -1, -1}, {-1, 1, -1, 1, 1},  {1, -1, 1, 1, -1},  {-1, -1, 1, -1, 1}};
+                             {1, 1, -1, -1, -1}, {-1, 1, -1, 1, 1},  {1, -1, 1, 1, -1},  {-1, -1, 1, -1, 1},
+                             {0, 0, 0, 0, 1},    {0, 0, 0, 0, -1}};
 
-constexpr int kCornerNudges = 4;  // the rest repeat these corners
+constexpr int kCornerNudges = 4;  // the rest matter only with a texture or an alpha test
 
 bool on(GLenum capability) { return glIsEnabled(capability); }
 bool is(GLenum name, std::initializer_list<GLint> values) { return std::ranges::count(values, getInteger(name)); }
@@ -198,10 +201,16 @@ bool isLoose(const Figure& figure, Road road) {
 }
 
 // Which edges clipping adds to the outline of a GL_POLYGON depends on the manner, and rounding decides whether a shared
-// edge passes the depth test a second time.
+// edge passes the depth test a second time. Without the cache a long polygon is clipped in pieces, whose fans spread
+// lit colours, which lie in no plane, differently.
 bool isComparable(const Figure& figure) {
-    const bool countsPasses = on(GL_BLEND) || on(GL_COLOR_LOGIC_OP) || on(GL_STENCIL_TEST);
-    return allPolygonModes({GL_FILL}) || (figure.mode != GL_POLYGON && !(on(GL_DEPTH_TEST) && countsPasses));
+    constexpr int kLongestWholePolygon = 15;
+    const bool cutsLitColors =
+        on(GL_LIGHTING) && is(GL_SHADE_MODEL, {GL_SMOOTH}) && (on(GL_CLIP_PLANE0) || on(GL_CLIP_PLANE5));
+    if (figure.mode == GL_POLYGON && figure.count > kLongestWholePolygon && cutsLitColors) return false;
+    const bool showsSecondPass =
+        on(GL_BLEND) || on(GL_COLOR_LOGIC_OP) || on(GL_STENCIL_TEST) || is(GL_SHADE_MODEL, {GL_FLAT});
+    return allPolygonModes({GL_FILL}) || (figure.mode != GL_POLYGON && !(on(GL_DEPTH_TEST) && showsSecondPass));
 }
 
 void survey(const Scene& scene, const Half& half, Road road, Reference& reference) {
@@ -213,6 +222,11 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
     reference.withoutPoints &= !drawsPoints(half);
     reference.texturedOrAlphaTested |= on(GL_TEXTURE_2D) || on(GL_ALPHA_TEST);
     reference.suitsChip &= suitsChip();
+    if (road == Road::Chip && suitsChip() && on(GL_POLYGON_OFFSET_FILL)) {
+        constexpr int kDepthsPerUnit = 2;
+        reference.vertexOffset =
+            std::max(reference.vertexOffset, kDepthsPerUnit * std::abs(getInteger(GL_POLYGON_OFFSET_UNITS)));
+    }
     reference.suitsInlineCode &= suitsInlineCode(road);
 
     GLubyte layers[kPixels];
@@ -240,14 +254,23 @@ void play(const GlWindow& window, const Story& story, std::span<Reference> refer
     }
 }
 
+// For the chip the offset moves the vertices, so one that stops at an end of the depth range tilts its whole triangle.
+int depthTolerance(const Reference& reference) {
+    const bool reachesAnEnd = std::ranges::any_of(reference.frame.values[kDepth], [&](int depth) {
+        return depth != 0 && std::min(depth, UINT16_MAX - depth) <= reference.vertexOffset;  // covered pixels are 0
+    });
+    return kDepthTolerance + (reachesAnEnd ? reference.vertexOffset : 0);
+}
+
 Range withTolerance(Range range, const Reference& reference) {
+    const int depths = depthTolerance(reference);
     if (reference.loose) range.includeNeighbours();
     range.stretch();
     for (int i = 0; i < kPixels; ++i) {
         if (!reference.colorTolerance[i]) continue;
         for (const Channel channel : {kRed, kGreen, kBlue, kAlpha})
             range.widen(channel, i, reference.colorTolerance[i]);
-        range.widen(kDepth, i, kDepthTolerance);
+        range.widen(kDepth, i, depths);
     }
     return range;
 }

@@ -12,6 +12,7 @@ struct Reference {
     Frame frame;
     Range range{frame};  // of the nudged pictures
     uint16_t colorTolerance[kPixels];
+    int vertexOffset = 0;  // the largest polygon offset that the chip's vertices are moved by, in stored depth
     bool texturedOrAlphaTested = false;
     bool loose = false;  // things may lie a pixel away
     bool comparable = true;
