@@ -129,7 +129,8 @@ Worker chooseDepthWorker(const GlContext* ctx, GLenum type, bool packed) {
     const GlRasterFlags flags = ctx->span.rasterFlags;
     if (type != GL_UNSIGNED_SHORT || !ctx->format.hasDepth || ctx->format.depthBits != 16) return nullptr;
     if (std::ranges::any_of(state.colorBuffer.colorMask, std::identity{}) || !state.depth.writeMask) return nullptr;
-    if ((flags & kRasterDepthTest) && state.depth.func != GL_ALWAYS) return nullptr;
+    // The depth buffer changes only through the depth test, so the test must be on and pass everywhere.
+    if (!(flags & kRasterDepthTest) || state.depth.func != GL_ALWAYS) return nullptr;
     if (flags & (kRasterStencilTest | kRasterAlphaTest)) return nullptr;
     if (ctx->pixelPath.depthTransfer || (!packed && state.pixel.pixelUnpack.swapBytes)) return nullptr;
     return __hwDrawPixelsDepth16;

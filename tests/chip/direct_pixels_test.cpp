@@ -141,7 +141,7 @@ TEST_F(DirectPixels, DepthsAreCopiedOnlyWhenNothingElseApplies) {
         GLushort stored;
     } cases[] = {
         {"always", [] {}, kImage},
-        {"test off", [] { glDisable(GL_DEPTH_TEST); }, kImage},
+        {"test off", [] { glDisable(GL_DEPTH_TEST); }, kCleared},
         {"write mask", [] { glDepthMask(GL_FALSE); }, kCleared},
         {"failing test", [] { glDepthFunc(GL_LESS); }, kCleared},
         {"swapped", [] { glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_TRUE); }, 0x4080},
@@ -169,6 +169,59 @@ TEST_F(DirectPixels, DepthsAreCopiedOnlyWhenNothingElseApplies) {
         EXPECT_NEAR(stored, c.stored, 1) << c.name;
     }
 }
+
+// With colour writes off, a depth image reaches the depth buffer only through a passing depth test: at zoom 1, where
+// the 16-bit depths can be copied straight, as at zoom 2, where they become fragments.
+class DepthImages : public testing::TestWithParam<std::tuple<Road, int>> {};
+
+TEST_P(DepthImages, ChangeTheDepthBufferOnlyThroughThePassingTest) {
+    const auto [road, displayBits] = GetParam();
+    const GlWindow window(road, {.width = 8, .height = 8, .displayBits = displayBits});
+    window.usePixelCoordinates();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    constexpr GLushort kCleared = 0xFFFF, kImage = 0x4000;
+    const GLushort image[4] = {kImage, kImage, kImage, kImage};
+    const struct {
+        const char* name;
+        bool test;
+        GLenum func;
+        bool writes;
+    } cases[] = {
+        {"test off", false, GL_ALWAYS, false},
+        {"always", true, GL_ALWAYS, true},
+        {"less", true, GL_LESS, true},
+        {"greater", true, GL_GREATER, false},
+    };
+    for (const int zoom : {1, 2}) {
+        for (const auto& c : cases) {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            c.test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+            glDepthFunc(c.func);
+            glPixelZoom(zoom, zoom);
+            glRasterPos2i(1, 1);
+            glDrawPixels(2, 2, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, image);
+
+            constexpr int kRead = 6;
+            GLushort stored[kRead * kRead] = {};
+            glReadPixels(0, 0, kRead, kRead, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, stored);
+            for (int y = 0; y < kRead; ++y) {
+                for (int x = 0; x < kRead; ++x) {
+                    const bool covered = x >= 1 && x < 1 + 2 * zoom && y >= 1 && y < 1 + 2 * zoom;
+                    ASSERT_NEAR(stored[y * kRead + x], covered && c.writes ? kImage : kCleared, 1)
+                        << c.name << ", zoom " << zoom << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(, DepthImages,
+                         testing::Values(std::tuple{Road::Chip, 16}, std::tuple{Road::Chip, 32},
+                                         std::tuple{Road::Generic, 16}),
+                         [](const auto& info) {
+                             return roadName(std::get<0>(info.param)) + std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(DirectPixels, BitmapsLandWhereTheCoreRendererPutsThem) {
     const GLubyte bits[] = {0xC3, 0x80, 0x5A, 0x00, 0xFF, 0x80};
