@@ -1,10 +1,10 @@
 // The stages that only move bytes or bits: swapping, aligning, dropping the pixels that a shrinking zoom skips, and
-// turning bitmaps into floats and back.
+// turning bitmaps into indices and back.
 #pragma once
 
 #include <cstring>
 
-#include "fpu.h"
+#include "pixel/fixed_index.h"
 #include "pixel/pixel_span.h"
 
 namespace sarne {
@@ -53,19 +53,21 @@ void expandBitmap(GlContext*, const GlPixelSpan* span, const void* in, void* out
     const uint32_t flip = bitOrderFlip(span->src);
     uint32_t bit = span->src.bitOffset;
     for (int32_t i = 0; i < span->width; ++i) {
-        static_cast<float*>(out)[i] = static_cast<const uint8_t*>(in)[bit / 8] >> (bit ^ flip) % 8 & 1;
+        static_cast<FixedIndex*>(out)[i] =
+            FixedIndex::whole(static_cast<const uint8_t*>(in)[bit / 8] >> (bit ^ flip) % 8 & 1);
         bit += zoomed ? span->runs[i] : 1;
     }
 }
 
-// Each index gives its lowest bit. The bits of the first and last byte that lie outside the row stay.
+// Each index gives the lowest bit of its integer part. The bits of the first and last byte that lie outside the row
+// stay.
 inline void __glSpanPackBitmap(GlContext*, const GlPixelSpan* span, const void* in, void* out) {
     const uint32_t flip = bitOrderFlip(span->dst);
     uint32_t bit = span->dst.bitOffset;
     for (int32_t i = 0; i < span->width; ++i, ++bit) {
         uint8_t& byte = static_cast<uint8_t*>(out)[bit / 8];
         const uint32_t shift = (bit ^ flip) % 8;
-        byte = (byte & ~(1 << shift)) | (roundToInt(static_cast<const float*>(in)[i]) & 1) << shift;
+        byte = (byte & ~(1 << shift)) | (static_cast<const FixedIndex*>(in)[i].integerPart() & 1) << shift;
     }
 }
 

@@ -1,5 +1,5 @@
-// The stages between the element types of an image in memory and the floats that the other stages work on, one
-// element for each component.
+// The stages between the element types of an image in memory and the values that the other stages work on, one
+// element for each component: floats for colours and depths, fixed point for indices.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "core/color_convert.h"
 #include "fpu.h"
 #include "pixel/byte_stages.h"
+#include "pixel/fixed_index.h"
 
 namespace sarne {
 
@@ -37,11 +38,20 @@ T storeInteger(float value) {
     return static_cast<T>(roundToInt(value));
 }
 
-// An index is never negative: a signed type holds one bit less of it.
+// Indices keep every bit on the way in. On the way out they are masked: an index is never negative, so a signed type
+// holds one bit less of it.
 template <class T>
-T packIndex(float index) {
-    return static_cast<T>(roundToInt(index) & std::numeric_limits<T>::max());
+FixedIndex unpackIndex(T value) {
+    return FixedIndex::whole(value);
 }
+
+template <class T>
+T packIndex(FixedIndex index) {
+    return static_cast<T>(static_cast<uint32_t>(index.integerPart()) & std::numeric_limits<T>::max());
+}
+
+inline FixedIndex unpackFloatIndex(float value) { return FixedIndex::fromFloat(value); }
+inline float packFloatIndex(FixedIndex index) { return static_cast<float>(index.integerPart()); }
 
 inline float clampToUnit(float value) { return clampFromZero(value, 1.0f); }
 inline float clampNegative(float value) { return value >= 0 ? value : 0; }
@@ -50,6 +60,10 @@ template <class T, float (*convert)(T)>
 constexpr GlPixelStage kUnpackStage = convertComponents<kSourceSide, T, float, convert>;
 template <class T, T (*convert)(float)>
 constexpr GlPixelStage kPackStage = convertComponents<kDestSide, float, T, convert>;
+template <class T>
+constexpr GlPixelStage kUnpackIndexStage = convertComponents<kSourceSide, T, FixedIndex, unpackIndex<T>>;
+template <class T>
+constexpr GlPixelStage kPackIndexStage = convertComponents<kDestSide, FixedIndex, T, packIndex<T>>;
 
 constexpr GlPixelStage __glSpanUnpackByte = kUnpackStage<GLbyte, componentToFloat>;
 constexpr GlPixelStage __glSpanUnpackUbyte = kUnpackStage<GLubyte, componentToFloat>;
@@ -58,12 +72,13 @@ constexpr GlPixelStage __glSpanUnpackUshort = kUnpackStage<GLushort, componentTo
 constexpr GlPixelStage __glSpanUnpackInt = kUnpackStage<GLint, componentToFloat>;
 constexpr GlPixelStage __glSpanUnpackUint = kUnpackStage<GLuint, componentToFloat>;
 
-constexpr GlPixelStage __glSpanUnpackByteIndex = kUnpackStage<GLbyte, integerToFloat>;
-constexpr GlPixelStage __glSpanUnpackUbyteIndex = kUnpackStage<GLubyte, integerToFloat>;
-constexpr GlPixelStage __glSpanUnpackShortIndex = kUnpackStage<GLshort, integerToFloat>;
-constexpr GlPixelStage __glSpanUnpackUshortIndex = kUnpackStage<GLushort, integerToFloat>;
-constexpr GlPixelStage __glSpanUnpackIntIndex = kUnpackStage<GLint, integerToFloat>;
-constexpr GlPixelStage __glSpanUnpackUintIndex = kUnpackStage<GLuint, integerToFloat>;
+constexpr GlPixelStage __glSpanUnpackByteIndex = kUnpackIndexStage<GLbyte>;
+constexpr GlPixelStage __glSpanUnpackUbyteIndex = kUnpackIndexStage<GLubyte>;
+constexpr GlPixelStage __glSpanUnpackShortIndex = kUnpackIndexStage<GLshort>;
+constexpr GlPixelStage __glSpanUnpackUshortIndex = kUnpackIndexStage<GLushort>;
+constexpr GlPixelStage __glSpanUnpackIntIndex = kUnpackIndexStage<GLint>;
+constexpr GlPixelStage __glSpanUnpackUintIndex = kUnpackIndexStage<GLuint>;
+constexpr GlPixelStage __glSpanUnpackFloatIndex = convertComponents<kSourceSide, float, FixedIndex, unpackFloatIndex>;
 constexpr GlPixelStage __glSpanConvertUintToFloat = kUnpackStage<GLuint, integerToFloat>;
 constexpr GlPixelStage __glSpanCopyFloats = kUnpackStage<float, componentToFloat>;
 
@@ -74,12 +89,13 @@ constexpr GlPixelStage __glSpanPackUshort = kPackStage<GLushort, packComponent>;
 constexpr GlPixelStage __glSpanPackInt = kPackStage<GLint, packComponent>;
 constexpr GlPixelStage __glSpanPackUint = kPackStage<GLuint, packComponent>;
 
-constexpr GlPixelStage __glSpanPackByteIndex = kPackStage<GLbyte, packIndex>;
-constexpr GlPixelStage __glSpanPackUbyteIndex = kPackStage<GLubyte, packIndex>;
-constexpr GlPixelStage __glSpanPackShortIndex = kPackStage<GLshort, packIndex>;
-constexpr GlPixelStage __glSpanPackUshortIndex = kPackStage<GLushort, packIndex>;
-constexpr GlPixelStage __glSpanPackIntIndex = kPackStage<GLint, packIndex>;
-constexpr GlPixelStage __glSpanPackUintIndex = kPackStage<GLuint, packIndex>;
+constexpr GlPixelStage __glSpanPackByteIndex = kPackIndexStage<GLbyte>;
+constexpr GlPixelStage __glSpanPackUbyteIndex = kPackIndexStage<GLubyte>;
+constexpr GlPixelStage __glSpanPackShortIndex = kPackIndexStage<GLshort>;
+constexpr GlPixelStage __glSpanPackUshortIndex = kPackIndexStage<GLushort>;
+constexpr GlPixelStage __glSpanPackIntIndex = kPackIndexStage<GLint>;
+constexpr GlPixelStage __glSpanPackUintIndex = kPackIndexStage<GLuint>;
+constexpr GlPixelStage __glSpanPackFloatIndex = convertComponents<kDestSide, FixedIndex, float, packFloatIndex>;
 
 constexpr GlPixelStage __glSpanStoreByte = kPackStage<GLbyte, storeInteger>;
 constexpr GlPixelStage __glSpanStoreUbyte = kPackStage<GLubyte, storeInteger>;

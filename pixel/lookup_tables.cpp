@@ -1,7 +1,6 @@
 // Builds, selects and frees the look-up tables of the unsigned-byte drawing routes.
 #include "pixel/lookup_tables.h"
 
-#include <algorithm>
 #include <array>
 
 #include "core/memory.h"
@@ -43,14 +42,10 @@ void useColorTables(GlPixelPathState& path, const ColorTables& tables) {
     path.alphaTable = path.*tables[kAlphaChannel];
 }
 
-// Shift and offset, with the fraction kept. Shifts beyond 32 bits leave nothing more of a byte than 32 do.
-double shiftedIndex(const GlPixelTransfer& transfer, int byte) {
-    const int32_t shift = std::clamp(transfer.indexShift, -kIndexBits, kIndexBits);
-    const double power = int64_t{1} << (shift < 0 ? -shift : shift);
-    return transfer.indexOffset + (shift < 0 ? byte / power : byte * power);
+// The index that a byte becomes through shift and offset, fraction kept, as the stages make it.
+FixedIndex shiftedIndex(const GlContext* ctx, int byte) {
+    return IndexArithmetic(ctx->state.pixel.transfer, ctx->format.colorBits)(FixedIndex::whole(byte));
 }
-
-uint32_t nearestIndex(double index) { return static_cast<uint32_t>(truncToInt64(index + (index < 0 ? -0.5 : 0.5))); }
 
 }  // namespace
 
@@ -75,19 +70,16 @@ bool __glBuildColorLookupTables(GlContext* ctx, GlPixelPathState* path) {
 bool __glBuildIndexLookupTable(GlContext* ctx, GlPixelPathState* path) {
     const GlPixelState& pixel = ctx->state.pixel;
     path->indexTableBuilt = buildTable(ctx, path->transferIndexTable, [&](int byte) {
-        const double index = shiftedIndex(pixel.transfer, byte);
-        const int64_t whole =
-            pixel.transfer.mapColor ? mapIndex(pixel.maps[kMapIToI], nearestIndex(index)) : truncToInt64(index);
-        return static_cast<int32_t>(whole) & bufferIndexMask(ctx);
+        const FixedIndex index = shiftedIndex(ctx, byte);
+        const FixedIndex stored = pixel.transfer.mapColor ? mapIndex(pixel.maps[kMapIToI], index) : index;
+        return static_cast<int32_t>(stored.integerPart()) & bufferIndexMask(ctx);
     });
     return path->indexTableBuilt;
 }
 
 bool __glBuildIndexToRgbaTables(GlContext* ctx, GlPixelPathState* path) {
-    const GlPixelTransfer& transfer = ctx->state.pixel.transfer;
     const auto mappedBytes = [&](int channel) {
-        return
-            [&, channel](int byte) { return indexToColor(ctx, nearestIndex(shiftedIndex(transfer, byte)))[channel]; };
+        return [&, channel](int byte) { return indexToColor(ctx, shiftedIndex(ctx, byte))[channel]; };
     };
     path->indexToRgbaBuilt = buildColorTables(ctx, path, kIndexToRgbaTables, mappedBytes);
     return path->indexToRgbaBuilt;

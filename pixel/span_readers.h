@@ -4,6 +4,7 @@
 
 #include "context.h"
 #include "pixel/depth_values.h"
+#include "pixel/fixed_index.h"
 #include "pixel/pixel_span.h"
 
 namespace sarne {
@@ -14,7 +15,9 @@ inline GlColor fetchColor(GlContext* ctx, int32_t x, int32_t y) {
     return color;
 }
 
-inline float fetchIndex(GlContext* ctx, int32_t x, int32_t y) { return fetchColor(ctx, x, y).r; }
+inline FixedIndex fetchIndex(GlContext* ctx, int32_t x, int32_t y) {
+    return FixedIndex::fromFloat(fetchColor(ctx, x, y).r);
+}
 
 inline float fetchDepth(GlContext* ctx, int32_t x, int32_t y) {
     return static_cast<double>(readStoredDepth(ctx->depthBuffer, x, y)) / largestStoredDepth(ctx->depthBuffer);
@@ -25,8 +28,8 @@ inline uint32_t fetchRawDepth(GlContext* ctx, int32_t x, int32_t y) {
     return readStoredDepth(ctx->depthBuffer, x, y) << excessDepthBits(ctx->depthBuffer);
 }
 
-inline float fetchStencil(GlContext* ctx, int32_t x, int32_t y) {
-    return ctx->stencilBuffer.fetch(&ctx->stencilBuffer, x, y);
+inline FixedIndex fetchStencil(GlContext* ctx, int32_t x, int32_t y) {
+    return FixedIndex::whole(ctx->stencilBuffer.fetch(&ctx->stencilBuffer, x, y));
 }
 
 template <auto fetch, bool zoomed>

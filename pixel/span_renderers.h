@@ -1,5 +1,6 @@
 // The renderers, which turn one source row into fragments for every window row and column that it covers. The general
-// ones take the floats that the stages deliver; the direct ones take a client row of unsigned integers as it is.
+// ones take the floats and indices that the stages deliver; the direct ones take a client row of unsigned integers as
+// it is.
 #pragma once
 
 #include <concepts>
@@ -8,6 +9,7 @@
 #include "fragment.h"
 #include "pixel/buffer_units.h"
 #include "pixel/depth_values.h"
+#include "pixel/fixed_index.h"
 #include "pixel/pixel_span.h"
 
 namespace sarne {
@@ -21,7 +23,8 @@ struct FragmentPixels {
     }
 };
 
-inline int32_t wholeValue(float value) { return truncToInt(value); }
+// The buffers keep the low bits of an index's integer part.
+inline int32_t wholeValue(FixedIndex value) { return static_cast<int32_t>(value.integerPart()); }
 inline int32_t wholeValue(std::unsigned_integral auto value) { return static_cast<int32_t>(value); }
 
 struct RgbaPixels : FragmentPixels<GlColor> {
@@ -97,12 +100,12 @@ void renderSpan(GlContext* ctx, GlPixelSpan* span, const void* row) {
 
 constexpr GlPixelRenderer __glRenderRgbaSpan = renderSpan<RgbaPixels, false>;
 constexpr GlPixelRenderer __glRenderRgbaSpanZoomed = renderSpan<RgbaPixels, true>;
-constexpr GlPixelRenderer __glRenderIndexSpan = renderSpan<IndexPixels<float>, false>;
-constexpr GlPixelRenderer __glRenderIndexSpanZoomed = renderSpan<IndexPixels<float>, true>;
+constexpr GlPixelRenderer __glRenderIndexSpan = renderSpan<IndexPixels<FixedIndex>, false>;
+constexpr GlPixelRenderer __glRenderIndexSpanZoomed = renderSpan<IndexPixels<FixedIndex>, true>;
 constexpr GlPixelRenderer __glRenderDepthSpan = renderSpan<DepthPixels, false>;
 constexpr GlPixelRenderer __glRenderDepthSpanZoomed = renderSpan<DepthPixels, true>;
-constexpr GlPixelRenderer __glRenderStencilSpan = renderSpan<StencilPixels<float>, false>;
-constexpr GlPixelRenderer __glRenderStencilSpanZoomed = renderSpan<StencilPixels<float>, true>;
+constexpr GlPixelRenderer __glRenderStencilSpan = renderSpan<StencilPixels<FixedIndex>, false>;
+constexpr GlPixelRenderer __glRenderStencilSpanZoomed = renderSpan<StencilPixels<FixedIndex>, true>;
 
 constexpr GlPixelRenderer __glRenderUbyteRgbSpan = renderSpan<TableColorPixels<3>, false>;
 constexpr GlPixelRenderer __glRenderUbyteRgbZoomedSpan = renderSpan<TableColorPixels<3>, true>;

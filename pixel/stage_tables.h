@@ -27,7 +27,7 @@ constexpr TypeStages kTypeStages[] = {
     {GL_UNSIGNED_INT, __glSpanUnpackUint, __glSpanPackUint, __glSpanUnpackUintIndex, __glSpanPackUintIndex,
      __glSpanStoreUint},
     {GL_INT, __glSpanUnpackInt, __glSpanPackInt, __glSpanUnpackIntIndex, __glSpanPackIntIndex, __glSpanStoreInt},
-    {GL_FLOAT},
+    {GL_FLOAT, nullptr, nullptr, __glSpanUnpackFloatIndex, __glSpanPackFloatIndex},
     {.type = GL_BITMAP, .packIndex = __glSpanPackBitmap},
     {GL_UNSIGNED_BYTE_3_3_2_EXT, __glSpanUnpack332, __glSpanPack332},
     {GL_UNSIGNED_SHORT_4_4_4_4_EXT, __glSpanUnpack4444, __glSpanPack4444},

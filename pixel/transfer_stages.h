@@ -1,14 +1,29 @@
 // The stages of glPixelTransfer and glPixelMap: scale, bias, shift, offset and the maps.
 #pragma once
 
+#include <algorithm>
+
 #include "core/color_convert.h"
 #include "pixel/buffer_units.h"
+#include "pixel/fixed_index.h"
 #include "pixel/packed_layouts.h"
 #include "pixel/pixel_span.h"
 
 namespace sarne {
 
-constexpr int32_t kIndexBits = 32;  // the width of index arithmetic
+// GL_INDEX_SHIFT and GL_INDEX_OFFSET, for colour indices or stencil values of `bits` bits. A shift of more than 31
+// counts modulo 32, and no further than the bits.
+class IndexArithmetic {
+public:
+    IndexArithmetic(const GlPixelTransfer& transfer, int32_t bits)
+        : shift_(transfer.indexShift > 31 ? std::min(transfer.indexShift & 31, bits) : transfer.indexShift),
+          offset_(transfer.indexOffset) {}
+
+    FixedIndex operator()(FixedIndex index) const { return index.shifted(shift_).plus(offset_); }
+
+private:
+    int32_t shift_, offset_;
+};
 
 // The transfer of one colour channel, from [0, 1] to buffer units.
 class ChannelTransfer {
@@ -31,14 +46,20 @@ private:
     bool mapColor_;
 };
 
-// The maps from an index have power-of-two sizes, and the index wraps.
-inline int32_t mapIndex(const GlPixelMap& map, uint32_t index) { return map.integers()[index & (map.size - 1)]; }
+// The maps from an index have power-of-two sizes. The index is rounded to the nearest integer and wraps.
+inline uint32_t mapEntry(const GlPixelMap& map, FixedIndex index) {
+    return static_cast<uint32_t>(index.nearest()) & (map.size - 1);
+}
 
-inline GlColor indexToColor(const GlContext* ctx, uint32_t index) {
+inline FixedIndex mapIndex(const GlPixelMap& map, FixedIndex index) {
+    return FixedIndex::whole(map.integers()[mapEntry(map, index)]);
+}
+
+inline GlColor indexToColor(const GlContext* ctx, FixedIndex index) {
     GlColor color = channelMaxima(ctx);
     unrolled<kColorChannels>([&](int channel) {
         const GlPixelMap& map = ctx->state.pixel.maps[kMapIToR + channel];
-        color[channel] *= map.floats()[index & (map.size - 1)];
+        color[channel] *= map.floats()[mapEntry(map, index)];
     });
     return color;
 }
@@ -78,7 +99,7 @@ constexpr GlPixelStage __glSpanTransferLuminance = transferColors<kOrderLuminanc
 constexpr GlPixelStage __glSpanTransferLuminanceAlpha = transferColors<kOrderLuminanceAlpha>;
 constexpr GlPixelStage __glSpanTransferTwo = transferColors<kOrderTwo>;
 
-// Gives indices when the destination holds indices, and otherwise colours in buffer units.
+// Indices in and out, or, when the destination holds no indices, colours in buffer units out.
 void __glSpanTransferIndex(GlContext* ctx, const GlPixelSpan* span, const void* in, void* out);
 void __glSpanTransferStencil(GlContext* ctx, const GlPixelSpan* span, const void* in, void* out);
 void __glSpanTransferDepth(GlContext* ctx, const GlPixelSpan* span, const void* in, void* out);

@@ -146,7 +146,7 @@ TEST_F(Transfer, IndicesAreShiftedAndMappedToColors) {
 TEST_F(Transfer, StencilShiftsAreLimitedAndMapped) {
     glDrawPixels(1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, Bytes{13}.data());
     for (const auto& [shift, expected] :
-         {std::pair{-2, 3}, {3, 104}, {20, 13 << 8}, {40, 13 << 8}, {33, 26}, {-40, 0}, {INT_MIN, 0}}) {
+         {std::pair{-2, 3}, {3, 104}, {20, 13 << 20}, {40, 13 << 8}, {33, 26}, {-40, 0}, {INT_MIN, 0}}) {
         glPixelTransferi(GL_INDEX_SHIFT, shift);
         EXPECT_EQ(readValues<GLint>(1, GL_STENCIL_INDEX, GL_INT)[0], expected) << shift;
         glDrawPixels(1, 1, GL_COLOR_INDEX, GL_UNSIGNED_BYTE, Bytes{255}.data());  // builds the tables with that shift
