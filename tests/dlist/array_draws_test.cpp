@@ -42,7 +42,18 @@ void endTriangle() {
     glEnd();
 }
 
-class ListedArrayDraws : public testing::TestWithParam<Road> {
+// The vertex cache, whose glBegin the list's batches expect, or primitive assembly.
+struct Setting {
+    Road road;
+    bool vertexCache;
+};
+
+Road prepare(const Setting& setting) {
+    setenv("__GL_VCACHE", setting.vertexCache ? "1" : "0", true);
+    return setting.road;
+}
+
+class ListedArrayDraws : public testing::TestWithParam<Setting> {
 protected:
     ListedArrayDraws() {
         window.usePixelCoordinates();
@@ -53,7 +64,7 @@ protected:
         glEnableClientState(GL_COLOR_ARRAY);
     }
 
-    ~ListedArrayDraws() override { EXPECT_EQ(host::engine().counts().triangles > 0, GetParam() == Road::Chip); }
+    ~ListedArrayDraws() override { EXPECT_EQ(host::engine().counts().triangles > 0, GetParam().road == Road::Chip); }
 
     Image pictureOf(const std::function<void()>& commands) const {
         glClear(GL_COLOR_BUFFER_BIT);
@@ -62,7 +73,7 @@ protected:
         return window.read();
     }
 
-    GlWindow window{GetParam(), {.width = 16, .height = 16}};
+    GlWindow window{prepare(GetParam()), {.width = 16, .height = 16}};
 };
 
 // The refused draw leaves the primitive as it was, the current colour included, and its error is raised each time.
@@ -123,8 +134,39 @@ TEST_P(ListedArrayDraws, OutsideAPrimitiveDrawAsTheCommandDoes) {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ListedArrayDraws, testing::Values(Road::Chip, Road::Mmx),
-                         [](const auto& info) { return roadName(info.param); });
+// The first 256 KB block of a list has room for the guard, the glBegin and the vertices of this draw, but not for its
+// glEnd: 10915 tokens of 24 bytes, then 24 + 24 + 4 x 32 bytes leave 8, where the glEnd takes 24.
+TEST(ListedArrayDraw, ThatCannotBeRecordedToItsEndIsLeftOut) {
+    const GlWindow window({.width = 16, .height = 16});
+    glVertexPointer(2, GL_FLOAT, 0, kQuad);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDrawArrays(GL_QUADS, 0, 0);  // validates now, so that recording allocates nothing but list memory
+    constexpr int kTokens = 10915;
+    const int failures = host::failureCount();
+    compile(1, [] {
+        for (int i = 0; i < kTokens; ++i) glPassThrough(1);
+        host::failAllocation();
+        glDrawArrays(GL_QUADS, 0, 4);
+        glPassThrough(2);
+    });
+    EXPECT_EQ(host::failureCount(), failures + 1);
+    EXPECT_EQ(glGetError(), GLenum{GL_OUT_OF_MEMORY});
+
+    std::vector<GLfloat> feedback(2 * kTokens + 64);
+    glFeedbackBuffer(feedback.size(), GL_2D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    glCallList(1);
+    EXPECT_EQ(glRenderMode(GL_RENDER), 2 * (kTokens + 1));
+    EXPECT_EQ(feedback[2 * kTokens + 1], 2.0f);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListedArrayDraws,
+                         testing::Values(Setting{Road::Chip, true}, Setting{Road::Mmx, true},
+                                         Setting{Road::Chip, false}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + (info.param.vertexCache ? "" : "WithoutCache");
+                         });
 
 }  // namespace
 }  // namespace sarne::test
