@@ -16,9 +16,9 @@ struct Corner {
 // A red quad over the right half of a 16 x 16 window. The triangle over the left half has its own colour.
 constexpr Corner kQuad[] = {{8, 0}, {16, 0}, {16, 16}, {8, 16}};
 constexpr GLfloat kQuadColors[4][3] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
-constexpr GLubyte kByteIndices[] = {0, 1, 2, 3};
-constexpr GLushort kShortIndices[] = {0, 1, 2, 3};
-constexpr GLuint kIntIndices[] = {0, 1, 2, 3};
+constexpr GLubyte kByteIndices[] = {2, 3, 0, 1};  // the same quad, from another corner
+constexpr GLushort kShortIndices[] = {2, 3, 0, 1};
+constexpr GLuint kIntIndices[] = {2, 3, 0, 1};
 
 const std::pair<const char*, void (*)()> kDraws[] = {
     {"DrawArrays", [] { glDrawArrays(GL_QUADS, 0, 4); }},
