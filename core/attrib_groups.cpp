@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/color_convert.h"
 #include "core/context_state.h"
@@ -191,6 +192,8 @@ void markGroupsDirty(GlContext* ctx, GLbitfield mask) {
     }
 }
 
+constexpr GLbitfield kWindowGroups = GL_ENABLE_BIT | GL_SCISSOR_BIT | GL_VIEWPORT_BIT;
+
 // An unbound context leaves this to its next binding.
 void refreshWindowMapping(GlContext* ctx, GLbitfield mask) {
     if (!ctx->drawable) return;
@@ -204,7 +207,11 @@ void refreshWindowMapping(GlContext* ctx, GLbitfield mask) {
     }
 }
 
-void refreshDerivedState(GlContext* ctx, GLbitfield mask) {
+// The drawable belongs to the thread that the context is current on. A copy from another thread leaves the mapping
+// to that one, which takes it up when it next validates.
+enum class Caller { OwnThread, AnyThread };
+
+void refreshDerivedState(GlContext* ctx, GLbitfield mask, Caller caller) {
     GlState& state = ctx->state;
     if (!ctx->format.doubleBuffer) {
         dropBackBuffer(state.colorBuffer.drawBufferMode, state.colorBuffer.drawBufferRequest);
@@ -220,7 +227,11 @@ void refreshDerivedState(GlContext* ctx, GLbitfield mask) {
         ctx->procs.colorChanged(ctx);
     }
     markGroupsDirty(ctx, mask);
-    refreshWindowMapping(ctx, mask);
+    if (caller == Caller::OwnThread) {
+        refreshWindowMapping(ctx, mask);
+    } else {
+        ctx->copiedWindowGroups |= mask & kWindowGroups;
+    }
 }
 
 bool hasDefaults(const GlContext* ctx) { return ctx->attribStack.initial && ctx->attribStack.initial->mask; }
@@ -254,7 +265,7 @@ bool saveAttribs(GlContext* ctx, GlAttribStackEntry* entry, GLbitfield mask) {
 void restoreAttribs(GlContext* ctx, const GlAttribStackEntry& entry) {
     loadGroups(ctx, sourceOf(entry), entry.mask);
     copyEnables(ctx->state.enables, entry.state.enables, entry.mask);
-    refreshDerivedState(ctx, entry.mask);
+    refreshDerivedState(ctx, entry.mask, Caller::OwnThread);
 }
 
 void discardSavedAttribs(GlContext* ctx, GlAttribStackEntry* entry) {
@@ -278,8 +289,12 @@ bool __glCopyAttribGroups(GlContext* destination, const GlContext* source, GLbit
         return false;
     }
     copyEnables(destination->state.enables, source->state.enables, mask);
-    if (hasDefaults(destination)) refreshDerivedState(destination, mask);
+    if (hasDefaults(destination)) refreshDerivedState(destination, mask, Caller::AnyThread);
     return true;
+}
+
+void applyCopiedWindowGroups(GlContext* ctx) {
+    if (const GLbitfield groups = std::exchange(ctx->copiedWindowGroups, 0)) refreshWindowMapping(ctx, groups);
 }
 
 bool prepareFirstBinding(GlContext* ctx) { return allocateFullEntry(ctx, ctx->attribStack.initial); }
@@ -289,7 +304,7 @@ void finishFirstBinding(GlContext* ctx) {
     GlAttribStackEntry*& received = ctx->attribStack.received;
     if (!received) return;
     loadGroups(ctx, sourceOf(*received), received->mask);
-    refreshDerivedState(ctx, GL_ALL_ATTRIB_BITS);
+    refreshDerivedState(ctx, GL_ALL_ATTRIB_BITS, Caller::OwnThread);
     freeSavedAttribs(ctx, received);
 }
 

@@ -31,8 +31,11 @@ void restoreAttribs(GlContext* ctx, const GlAttribStackEntry& entry);
 void discardSavedAttribs(GlContext* ctx, GlAttribStackEntry* entry);
 void freeSavedAttribs(GlContext* ctx, GlAttribStackEntry*& entry);
 
-// `ops.copyAttribs`. Fails only for lack of memory, and only into a context that has never been current.
+// `ops.copyAttribs`. Fails only for lack of memory, and only into a context that has never been current. It may run on
+// any thread, and so leaves what the copied groups mean for the destination's window to applyCopiedWindowGroups.
 bool __glCopyAttribGroups(GlContext* destination, const GlContext* source, GLbitfield mask);
+// The first step of validation: the scissor box, depth range and viewport of copied groups, mapped to the window.
+void applyCopiedWindowGroups(GlContext* ctx);
 
 // Allocates what finishFirstBinding needs, so that it cannot fail.
 [[nodiscard]] bool prepareFirstBinding(GlContext* ctx);

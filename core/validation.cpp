@@ -2,6 +2,7 @@
 #include "core/validation.h"
 
 #include "codegen/codegen.h"
+#include "core/attrib_groups.h"
 #include "core/choosers.h"
 #include "core/command.h"
 #include "core/default_procs.h"
@@ -150,6 +151,7 @@ void chooseGeneralProcs(GlContext* ctx) {
 }  // namespace
 
 void validateState(GlContext* ctx) {
+    applyCopiedWindowGroups(ctx);
     if (ctx->procs.derive(ctx)) ctx->procs.choose(ctx);
     ctx->tableDirty = 0;
     ctx->validateDirty = 0;

@@ -2,6 +2,7 @@
 
 #include "core/command.h"
 #include "dlist/batches.h"
+#include "dlist/special_commands.h"
 
 namespace sarne {
 namespace {
@@ -53,7 +54,8 @@ struct BodyWriter {
     uint8_t* output = list->body;
     GlListObject::Cleanup* nextCleanup = list->cleanups();
     Run run{};
-    uint32_t pendingAttribs = 0;  // given since the run's last vertex
+    uint32_t pendingAttribs = 0;          // given since the run's last vertex
+    ArrayDrawGuard* openGuard = nullptr;  // that of the array draw being written, whose glEnd is still to come
 
     void closeRun() {
         if (run.count > 0)
@@ -78,8 +80,17 @@ struct BodyWriter {
         writeUpTo(record);
         if (needsPad(record, output - list->body)) output = writeRoutine(output, __glSkipPadEntry);
         if (record->cleanup) *nextCleanup++ = {record->cleanup, output + kRoutineBytes};
+        uint8_t* const args = output + kRoutineBytes;
         output = writePlainEntry(ctx, output, record);
         cursor = record->next;
+
+        // An array draw ends with the first glEnd after its guard, or a batch that steps over that glEnd.
+        if (record->opcode == kOpArrayDrawGuard) {
+            openGuard = reinterpret_cast<ArrayDrawGuard*>(args);
+        } else if (record->opcode == kOpEnd && openGuard) {
+            openGuard->drawBytes = output - reinterpret_cast<uint8_t*>(openGuard + 1);
+            openGuard = nullptr;
+        }
     }
 };
 

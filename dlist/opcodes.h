@@ -70,6 +70,7 @@ constexpr Opcode kOpVertex2 = opcodeOf("Vertex2f");
 constexpr Opcode kOpVertex3 = opcodeOf("Vertex3f");
 constexpr Opcode kOpVertex4 = opcodeOf("Vertex4f");
 constexpr Opcode kOpIndex = opcodeOf("Indexf");
+constexpr Opcode kOpEnd = opcodeOf("End");
 
 // The numbers that stand for no single command.
 enum : Opcode {
@@ -91,6 +92,8 @@ enum : Opcode {
     kOpTableTooLarge,
     kOpFirstBatch,
     kOpEndOfBatches = kOpFirstBatch + 3 * 2 * 8,  // coordinate counts x colour modes x attribute sets
+    kOpArrayDrawGuard = kOpEndOfBatches,          // stands before the records of an array draw
+    kOpEndOfSpecials,
 };
 
 constexpr Opcode kFirstSpecialOpcode = kOpBeginLineLoop;

@@ -50,6 +50,24 @@ constexpr GlReplayProc __glReplayTableTooLarge = replayError<GL_TABLE_TOO_LARGE_
 
 inline const uint8_t* replayNothing(const uint8_t* args) { return args; }
 
+// An array draw is recorded as its glBegin, its elements and its glEnd behind a guard entry. Where the list meets an
+// open primitive, the guard raises GL_INVALID_OPERATION and steps over the whole draw, as the command itself refuses to
+// draw there; under GL_COMPILE_AND_EXECUTE it does so at once as well.
+struct ArrayDrawGuard {
+    uint32_t drawBytes;  // from behind the guard to behind the draw's glEnd; the flattener fills it in
+};
+
+const uint8_t* __glReplayArrayDrawGuard(const uint8_t* args);
+
+// Records the guard, and then what `issue` issues through the live table: glBegin, the elements and glEnd.
+void recordArrayDraw(GlContext* ctx, void (*issue)(const void* draw), const void* draw);
+
+template <class IssueDraw>
+void recordGuardedArrayDraw(GlContext* ctx, const IssueDraw& issueDraw) {
+    recordArrayDraw(
+        ctx, [](const void* draw) { (*static_cast<const IssueDraw*>(draw))(); }, &issueDraw);
+}
+
 constexpr GlReplayProc __glReplayReservedOp190 = replayNothing;
 constexpr GlReplayProc __glReplayReservedOp191 = replayNothing;
 constexpr GlReplayProc __glReplayReservedOp195 = replayNothing;

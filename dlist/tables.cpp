@@ -43,7 +43,7 @@ consteval ReplayTable buildReplayTable() {
 #define X(name) table[kOp##name] = __glReplay##name;
     X(BeginLineLoop) X(BeginLineStrip) X(BeginLines) X(BeginPoints) X(BeginPolygon) X(BeginTriangleStrip)
     X(BeginTriangleFan) X(BeginTriangles) X(BeginQuadStrip) X(BeginQuads) X(InvalidValue) X(InvalidEnum)
-    X(InvalidOperation) X(InvalidOperationNoCtx) X(MergedMaterial) X(TableTooLarge)
+    X(InvalidOperation) X(InvalidOperationNoCtx) X(MergedMaterial) X(TableTooLarge) X(ArrayDrawGuard)
 #undef X
 
     std::ranges::copy(kBatchExecutors, &table[kOpFirstBatch]);

@@ -9,7 +9,7 @@
 namespace sarne {
 
 // The commands' opcodes, and behind them those from 1000.
-using ReplayTable = std::array<GlReplayProc, kCommandOpcodeCount + kOpEndOfBatches - kFirstSpecialOpcode>;
+using ReplayTable = std::array<GlReplayProc, kCommandOpcodeCount + kOpEndOfSpecials - kFirstSpecialOpcode>;
 
 extern const ReplayTable gListReplayTable;
 extern const GlReplayProc* const gListReplayTable1000;

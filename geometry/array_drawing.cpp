@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/command.h"
+#include "dlist/special_commands.h"
 #include "geometry/array_processing.h"
 #include "geometry/array_record.h"
 #include "icd/buffer_lock.h"
@@ -69,16 +70,19 @@ bool fail(GLenum error) {
     return false;
 }
 
-// Both validate, and record the error when they refuse.
-bool acceptDrawArrays(GlContext* ctx, GLenum mode, GLint first, GLsizei count) {
-    if (rejectInsideBegin(ctx)) return false;
+// These validate, and record the error when they refuse. A recorded draw meets glBegin and glEnd only when its list
+// runs, so it is the list that refuses it there.
+bool acceptRecordedDraw(GlContext* ctx, GLenum mode, GLint first, GLsizei count) {
     validateIfNeeded(ctx);
     if (first < 0 || count < 0) return fail(GL_INVALID_VALUE);
     return mode <= GL_POLYGON || fail(GL_INVALID_ENUM);
 }
 
-bool acceptDrawElements(GlContext* ctx, GLenum mode, GLsizei count, GLenum type) {
-    if (!acceptDrawArrays(ctx, mode, 0, count)) return false;
+bool acceptDrawArrays(GlContext* ctx, GLenum mode, GLint first, GLsizei count) {
+    return !rejectInsideBegin(ctx) && acceptRecordedDraw(ctx, mode, first, count);
+}
+
+bool acceptIndexType(GLenum type) {
     return isOneOf(type, GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT) || fail(GL_INVALID_ENUM);
 }
 
@@ -160,7 +164,7 @@ void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 
 void GLAPIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
     GlContext* ctx = currentContext();
-    if (!acceptDrawElements(ctx, mode, count, type) || count == 0) return;
+    if (!acceptDrawArrays(ctx, mode, 0, count) || !acceptIndexType(type) || count == 0) return;
     const IndexList list(ctx, count, type, indices);
     if (list.failed()) return;
 
@@ -178,7 +182,9 @@ void GLAPIENTRY __glRecordArrayElement(GLint i) { glArrayElement(i); }
 void GLAPIENTRY __glRecordArrayElementEXT(GLint i) { glArrayElement(i); }
 
 void GLAPIENTRY __glRecordDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    if (acceptDrawArrays(currentContext(), mode, first, count)) issueRange(mode, first, count);
+    GlContext* ctx = currentContext();
+    if (!acceptRecordedDraw(ctx, mode, first, count)) return;
+    recordGuardedArrayDraw(ctx, [&] { issueRange(mode, first, count); });
 }
 
 void GLAPIENTRY __glRecordDrawArraysEXT(GLenum mode, GLint first, GLsizei count) {
@@ -187,9 +193,9 @@ void GLAPIENTRY __glRecordDrawArraysEXT(GLenum mode, GLint first, GLsizei count)
 
 void GLAPIENTRY __glRecordDrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) {
     GlContext* ctx = currentContext();
-    if (!acceptDrawElements(ctx, mode, count, type)) return;
+    if (!acceptRecordedDraw(ctx, mode, 0, count) || !acceptIndexType(type)) return;
     const IndexList list(ctx, count, type, indices);
-    if (!list.failed()) issueIndexed(mode, list);
+    if (!list.failed()) recordGuardedArrayDraw(ctx, [&] { issueIndexed(mode, list); });
 }
 
 }  // namespace sarne

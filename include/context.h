@@ -180,6 +180,7 @@ struct GlContext {
 
     uint32_t tableDirty;
     uint32_t validateDirty;
+    GLbitfield copiedWindowGroups;  // copied in from another thread; their window mapping waits for the next validation
     GlColorBuffer* drawBuffer;
     GlColorBuffer* readBuffer;
     GlProcs procs;

@@ -206,5 +206,102 @@ TEST_F(CopyContext, BackBufferIsNotTakenOverWithoutOne) {
     EXPECT_EQ(drawCenter(single), kWhite);
 }
 
+// What the drawing thread's own calls would reach: the window's surfaces, its clip list and the system's 16-bit lock.
+int drawableCalls() {
+    int calls = 0;
+    for (const char* name : {"Lock", "Unlock", "GetClipList", "IsClipListChanged", "IsLost", "Restore",
+                             "GetSurfaceDesc", "SetHWnd", "EnterSystemLock", "LeaveSystemLock"}) {
+        calls += host::callCount(name);
+    }
+    return calls;
+}
+
+class CopyIntoBusyContext : public testing::TestWithParam<Road> {
+protected:
+    static WindowConfig at(int x) { return {.width = 32, .height = 32, .x = x}; }
+
+    // A white square over the viewport, half-way between the near and the far plane of the depth range.
+    static void drawSquare() {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glRecti(0, 0, 32, 32);
+    }
+
+    static GLfloat depthAt(int x, int y) {
+        GLfloat depth = -1;
+        glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        return depth;
+    }
+
+    // Where the square lands: x and y of the window from `low` (inclusive) to `high` (exclusive).
+    static Image squareFrom(int lowX, int lowY, int highX, int highY) {
+        Image image(32, 32);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const bool inside = x >= lowX && x < highX && y >= lowY && y < highY;
+                image.window(x, y) = inside ? kWhite : kBlack;
+            }
+        }
+        return image;
+    }
+
+    CopyIntoBusyContext() {
+        drawer.run([&] {
+            destination = std::make_unique<GlWindow>(GetParam(), at(200));
+            destination->usePixelCoordinates();
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_ALWAYS);
+        });
+    }
+
+    ~CopyIntoBusyContext() override {
+        drawer.run([&] { destination.reset(); });
+    }
+
+    host::Thread drawer;
+    std::unique_ptr<GlWindow> destination;
+};
+
+// The copy only stores the groups: the destination's own thread maps them to its window when it next draws.
+TEST_P(CopyIntoBusyContext, TakesEffectAtTheDestinationsNextDraw) {
+    drawer.run([&] {
+        drawSquare();
+        EXPECT_TRUE(picturesMatch(destination->read(), squareFrom(0, 0, 32, 32)));
+        EXPECT_NEAR(depthAt(16, 16), 0.5, 1e-4);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // the next clear is cut by the copied scissor box
+    });
+
+    const GlWindow source(at(300));
+    glViewport(8, 4, 16, 24);
+    glScissor(0, 0, 12, 32);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthRange(0.2, 0.6);
+    const int callsBefore = drawableCalls();
+    ASSERT_TRUE(wglCopyContext(source.context, destination->context, GL_VIEWPORT_BIT | GL_SCISSOR_BIT));
+    EXPECT_EQ(drawableCalls(), callsBefore);
+
+    drawer.run([&] {
+        GLint viewport[4], scissor[4];
+        GLdouble depthRange[2];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        glGetDoublev(GL_DEPTH_RANGE, depthRange);
+        EXPECT_EQ(std::to_array(viewport), (std::array<GLint, 4>{8, 4, 16, 24}));
+        EXPECT_EQ(std::to_array(scissor), (std::array<GLint, 4>{0, 0, 12, 32}));
+        EXPECT_NEAR(depthRange[0], 0.2, 1e-7);
+        EXPECT_NEAR(depthRange[1], 0.6, 1e-7);
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+
+        drawSquare();
+        EXPECT_TRUE(picturesMatch(destination->read(), squareFrom(8, 4, 12, 28)));
+        EXPECT_NEAR(depthAt(10, 16), 0.4, 1e-4);
+        EXPECT_NEAR(depthAt(20, 16), 1.0, 1e-4);
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    });
+    EXPECT_EQ(host::engine().counts().triangles > 0, GetParam() == Road::Chip);
+}
+
+INSTANTIATE_TEST_SUITE_P(CopyContext, CopyIntoBusyContext, testing::Values(Road::Chip, Road::Mmx),
+                         [](const auto& info) { return roadName(info.param); });
+
 }  // namespace
 }  // namespace sarne::test
