@@ -42,7 +42,7 @@ constexpr GlFetchElementProc kCurrentCopiers[kArrayCount] = {
 
 void setFlag(uint32_t& flags, uint32_t flag, bool on) { flags = on ? flags | flag : flags & ~flag; }
 
-// Outlines need edge flags, which only the general routine fetches.
+// Outlines need edge flags, and feedback reports every attribute: both fetch everything.
 void findNeededArrays(GlContext* ctx) {
     GlVertexArrayState& arrays = ctx->vertexArrays;
     const GlPolygonState& polygon = ctx->state.polygon;
@@ -154,8 +154,8 @@ void __glChooseArrayVertexProcs(GlContext* ctx) {
     chooseFetchers(arrays);
     placeLockedRange(ctx);
 
-    const bool generate = !disableGeneratedVertexArrays && prefersGeneratedVertexRoutines(ctx) &&
-                          arrays.processIndex != kProcessEverything;
+    // The generated routine stands in for the general one too: in outlines it fetches the edge flags as well.
+    const bool generate = !disableGeneratedVertexArrays && prefersGeneratedVertexRoutines(ctx);
     arrays.processVertex = generate ? __glProcessArrayGenerated : tableProcessRoutine(ctx);
 }
 
