@@ -417,11 +417,38 @@ struct OutlineArrays {
 constexpr const char* kOutlineLayouts[] = {"interleaved floats", "shorts and bytes", "doubles without edge flags",
                                            "lit and textured"};
 
+constexpr int kOutlineModeSets = 2;  // of four, for each layout
+
+// Each scene in the given order after a gap, through `glDrawElements` or `glDrawArrays`.
+void drawOutlineScene(const OutlineScene& scene, int layout, bool locked, bool backwards) {
+    constexpr int kGap = 5;
+    const auto& [name, mode, type, vertices] = scene;
+    OutlineArrays arrays{.stored = std::vector<Vertex>(kGap)};
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!backwards) {
+        arrays.stored.insert(arrays.stored.end(), vertices.begin(), vertices.end());
+        arrays.point(layout);
+        return glDrawArrays(mode, kGap, vertices.size());
+    }
+    arrays.stored.insert(arrays.stored.end(), vertices.rbegin(), vertices.rend());
+    arrays.point(layout);
+    std::vector<GLuint> indices(vertices.size());
+    std::iota(indices.rbegin(), indices.rend(), kGap);
+    const std::vector<GLushort> shortIndices(indices.begin(), indices.end());
+    const std::vector<GLubyte> byteIndices(indices.begin(), indices.end());
+    const void* list = type == GL_UNSIGNED_INT     ? indices.data()
+                       : type == GL_UNSIGNED_SHORT ? static_cast<const void*>(shortIndices.data())
+                                                   : byteIndices.data();
+    if (locked) glLockArraysEXT(kGap, vertices.size());
+    glDrawElements(mode, indices.size(), type, list);
+    if (locked) glUnlockArraysEXT();
+}
+
 // An empty picture, and then each layout in two of the four sets of polygon modes, so that each set meets two layouts.
 // The third set culls by the normals, which the first layout has, and the last draws a locked range. Without their
-// arrays the current attributes stand in; the last layout is lit.
-std::vector<Image> drawOutlines(const GlWindow& window) {
-    constexpr int kGap = 5;
+// arrays the current attributes stand in; the last layout is lit. With `glDrawArrays`, each scene of the first set of a
+// layout comes a second time, through the immediate-mode commands; the others are followed by an empty picture.
+std::vector<Image> drawOutlines(const GlWindow& window, bool withDrawArrays) {
     std::vector<Image> pictures;
     const GLubyte texels[] = {255, 60, 60, 255, 60, 255, 60, 255, 60, 60, 255, 255, 255, 255, 60, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
@@ -433,6 +460,7 @@ std::vector<Image> drawOutlines(const GlWindow& window) {
     glClear(GL_COLOR_BUFFER_BIT);
     pictures.push_back(window.read());
     for (int layout = 0; layout < 4; ++layout) {
+        glEdgeFlag(GL_TRUE);  // the immediate-mode commands leave the last element's
         (layout >= 2 ? glEnable : glDisable)(GL_TEXTURE_2D);
         (layout == 3 ? glEnable : glDisable)(GL_LIGHTING);
         glEnable(GL_LIGHT0);
@@ -446,21 +474,15 @@ std::vector<Image> drawOutlines(const GlWindow& window) {
             glPolygonMode(GL_FRONT, kFront[modes]);
             glPolygonMode(GL_BACK, kBack[modes]);
             (modes == 2 ? glEnable : glDisable)(GL_CULL_VERTEX_EXT);
-            for (const auto& [name, mode, type, vertices] : outlineScenes()) {
-                OutlineArrays arrays{.stored = std::vector<Vertex>(kGap)};
-                arrays.stored.insert(arrays.stored.end(), vertices.rbegin(), vertices.rend());
-                arrays.point(layout);
-                std::vector<GLuint> indices(vertices.size());
-                std::iota(indices.rbegin(), indices.rend(), kGap);
-                const std::vector<GLushort> shortIndices(indices.begin(), indices.end());
-                const std::vector<GLubyte> byteIndices(indices.begin(), indices.end());
-                const void* list = type == GL_UNSIGNED_INT     ? indices.data()
-                                   : type == GL_UNSIGNED_SHORT ? static_cast<const void*>(shortIndices.data())
-                                                               : byteIndices.data();
-                glClear(GL_COLOR_BUFFER_BIT);
-                if (modes == 3) glLockArraysEXT(kGap, vertices.size());
-                glDrawElements(mode, indices.size(), type, list);
-                if (modes == 3) glUnlockArraysEXT();
+            for (const OutlineScene& scene : outlineScenes()) {
+                drawOutlineScene(scene, layout, modes == 3, true);
+                pictures.push_back(window.read());
+                if (!withDrawArrays) continue;
+                if (modes != layout) {
+                    pictures.emplace_back();
+                    continue;
+                }
+                drawOutlineScene(scene, layout, false, false);
                 pictures.push_back(window.read());
             }
         }
@@ -475,32 +497,35 @@ constexpr int kColorStep = 9;
 // Each road draws the outlines without the generated routine and then with it; the switch is read by each new context.
 class ArrayOutlines : public testing::TestWithParam<Road> {};
 
-TEST_P(ArrayOutlines, TheGeneratedRoutineDrawsWhatTheGeneralOneDraws) {
+TEST_P(ArrayOutlines, TheGeneratedRoutineDrawsWhatTheGeneralOneAndTheImmediateCommandsDraw) {
     const std::vector<Image> pictures = drawAllInChild([] {
         setenv("__GL_FORCE_K3D", "0", true);
         selectRoad(GetParam());
-        std::vector<Image> both;
+        std::vector<Image> all;
         for (const char* disabled : {"1", "0"}) {
             setenv("__GL_DISABLE_OG_VARRAY", disabled, true);
             const Stage stage;
-            std::ranges::move(drawOutlines(stage), std::back_inserter(both));
+            std::ranges::move(drawOutlines(stage, *disabled == '0'), std::back_inserter(all));
         }
-        return both;
+        return all;
     });
-    const size_t count = pictures.size() / 2, scenes = outlineScenes().size();
-    ASSERT_EQ(count, 1 + std::size(kOutlineLayouts) * 2 * scenes);
+    const size_t perMode = outlineScenes().size(), scenes = std::size(kOutlineLayouts) * kOutlineModeSets * perMode;
+    ASSERT_EQ(pictures.size(), 2 + 3 * scenes);
     const Image& empty = pictures.front();
-    for (size_t i = 1; i < count; ++i) {
-        const size_t scene = i - 1;
-        const int layout = scene / scenes / 2;
+    const Image* general = &pictures[1];
+    const Image* generated = &pictures[2 + scenes];  // each followed by its picture from glDrawArrays
+    for (size_t scene = 0; scene < scenes; ++scene) {
+        const size_t layout = scene / perMode / kOutlineModeSets;
         SCOPED_TRACE(testing::Message() << kOutlineLayouts[layout] << ", modes "
-                                        << (layout + scene / scenes % 2 * 2) % 4 << ", "
-                                        << outlineScenes()[scene % scenes].name);
-        const Image& general = pictures[i];
+                                        << (layout + scene / perMode % kOutlineModeSets * 2) % 4 << ", "
+                                        << outlineScenes()[scene % perMode].name);
         int drawn = 0;
-        for (size_t p = 0; p < general.pixels.size(); ++p) drawn += general.pixels[p] != empty.pixels[p];
+        for (size_t p = 0; p < empty.pixels.size(); ++p) drawn += general[scene].pixels[p] != empty.pixels[p];
         EXPECT_GT(drawn, 5);
-        EXPECT_TRUE(picturesMatch(pictures[count + i], general, {.channel = kColorStep}));
+        EXPECT_TRUE(picturesMatch(generated[2 * scene], general[scene], {.channel = kColorStep}));
+        if (const Image& immediate = generated[2 * scene + 1]; !immediate.pixels.empty()) {
+            EXPECT_TRUE(picturesMatch(generated[2 * scene], immediate, {.channel = kColorStep})) << "glDrawArrays";
+        }
     }
 }
 
