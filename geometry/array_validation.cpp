@@ -82,6 +82,8 @@ void placeLockedRange(GlContext* ctx) {
 void FASTCALL __glProcessArrayGenerated(GlContext* ctx, int slot, int element, int count) {
     GlVertexArrayState& arrays = ctx->vertexArrays;
     static_assert(kVertexRoutineColor == kAttribColor && kVertexRoutineTexCoord == kAttribTexCoord);
+    // kProcessEverything has every bit, so it asks for the colour and the texture coordinates; the normal and the edge
+    // flags follow from the state.
     const uint32_t options = arrays.processIndex & (kAttribColor | kAttribTexCoord);
     arrays.generatedRoutine = __glOgGenVertexRoutine(ctx, arrays.array[kVertexArray].size, options);
     arrays.processVertex = arrays.generatedRoutine ? arrays.generatedRoutine : tableProcessRoutine(ctx);
