@@ -42,7 +42,7 @@ constexpr GlFetchElementProc kCurrentCopiers[kArrayCount] = {
 
 void setFlag(uint32_t& flags, uint32_t flag, bool on) { flags = on ? flags | flag : flags & ~flag; }
 
-// Outlines need edge flags, which only the general routine fetches.
+// Outlines need edge flags, and feedback reports every attribute: both fetch everything.
 void findNeededArrays(GlContext* ctx) {
     GlVertexArrayState& arrays = ctx->vertexArrays;
     const GlPolygonState& polygon = ctx->state.polygon;
@@ -82,6 +82,8 @@ void placeLockedRange(GlContext* ctx) {
 void FASTCALL __glProcessArrayGenerated(GlContext* ctx, int slot, int element, int count) {
     GlVertexArrayState& arrays = ctx->vertexArrays;
     static_assert(kVertexRoutineColor == kAttribColor && kVertexRoutineTexCoord == kAttribTexCoord);
+    // kProcessEverything has every bit, so it asks for the colour and the texture coordinates; the normal and the edge
+    // flags follow from the state.
     const uint32_t options = arrays.processIndex & (kAttribColor | kAttribTexCoord);
     arrays.generatedRoutine = __glOgGenVertexRoutine(ctx, arrays.array[kVertexArray].size, options);
     arrays.processVertex = arrays.generatedRoutine ? arrays.generatedRoutine : tableProcessRoutine(ctx);
@@ -154,8 +156,8 @@ void __glChooseArrayVertexProcs(GlContext* ctx) {
     chooseFetchers(arrays);
     placeLockedRange(ctx);
 
-    const bool generate = !disableGeneratedVertexArrays && prefersGeneratedVertexRoutines(ctx) &&
-                          arrays.processIndex != kProcessEverything;
+    // The generated routine stands in for the general one too: in outlines it fetches the edge flags as well.
+    const bool generate = !disableGeneratedVertexArrays && prefersGeneratedVertexRoutines(ctx);
     arrays.processVertex = generate ? __glProcessArrayGenerated : tableProcessRoutine(ctx);
 }
 

@@ -1,6 +1,8 @@
 // Client arrays: their formats, their errors, and a locked range that must never be drawn out of date.
 #include <climits>
 #include <cstring>
+#include <iterator>
+#include <random>
 
 #include "tests/geometry/stage.h"
 
@@ -333,6 +335,202 @@ TEST_F(Arrays, LockedRangeFollowsTheTextureMatrixAndKeepsItsEdgeFlags) {
     });
     EXPECT_EQ(numbersOf(drawn), (std::vector{0, 1, 1, 2, 2, 0, 1, 2, 2, 0, 10, 11}));
 }
+
+// ---- Outlines and points of polygons, which need every attribute and the edge flags
+
+struct OutlineScene {
+    const char* name;
+    GLenum mode, indexType;
+    std::vector<Vertex> vertices;
+};
+
+// Random colours, edge flags and facings. The long ones are drawn in two pieces, and some reach past the stage.
+std::vector<OutlineScene> outlineScenes() {
+    std::mt19937 random(11);
+    const auto unit = [&] { return random() % 256 / 255.0f; };
+    const auto vary = [&](std::vector<Vertex> vertices) {
+        for (Vertex& v : vertices) {
+            v.color = {unit(), unit(), unit(), 1};
+            v.normal = {0, unit() - 0.5f, random() % 4 ? 1.0f : -1.0f};
+            v.edge = random() % 3 != 0;
+        }
+        return vertices;
+    };
+    std::vector<Vertex> spiral, band, scattered;
+    for (int i = 0; i < 260; ++i) {
+        const float angle = i * 2 * M_PI / 48, radius = 46 - i / 8.0f + i % 2 * 4;
+        spiral.push_back({.position = {50 + radius * std::cos(angle), 50 + radius * std::sin(angle), 0}});
+    }
+    for (int i = 0; i < 40; ++i) band.push_back({.position = {i * 3.0f - 8, 30 + i % 2 * 25 + i % 7 * 3.0f, 0}});
+    for (int i = 0; i < 36; ++i) scattered.push_back({.position = {unit() * 140 - 20, unit() * 140 - 20, 0}});
+    return {
+        {"strip", GL_TRIANGLE_STRIP, GL_UNSIGNED_SHORT, vary(spiral)},
+        {"polygon", GL_POLYGON, GL_UNSIGNED_INT, vary(circle(250))},
+        {"loop", GL_LINE_LOOP, GL_UNSIGNED_SHORT, vary(circle(260, 40))},
+        {"fan", GL_TRIANGLE_FAN, GL_UNSIGNED_BYTE, vary(circle(240, 70))},
+        {"quad strip", GL_QUAD_STRIP, GL_UNSIGNED_BYTE, vary(band)},
+        {"quads", GL_QUADS, GL_UNSIGNED_INT, vary(scattered)},
+        {"triangles", GL_TRIANGLES, GL_UNSIGNED_BYTE, vary(scattered)},
+    };
+}
+
+// The same elements in the layouts of four kinds of application. `stored` is what the indices address.
+struct OutlineArrays {
+    std::vector<Vertex> stored;
+    std::vector<GLshort> shorts;
+    std::vector<GLubyte> unsignedBytes;
+    std::vector<GLdouble> doubles;
+    std::vector<GLbyte> signedBytes;
+    std::vector<GLboolean> flags;
+    std::vector<GLfloat> interleaved;
+
+    void point(int layout) {
+        for (const Vertex& v : stored) {
+            for (int i = 0; i < 2; ++i) shorts.push_back(std::lround(v.position[i]));
+            for (float c : v.color) unsignedBytes.push_back(std::lround(255 * c));
+            doubles.insert(doubles.end(), {2.0 * v.position[0], 2.0 * v.position[1], 0, 2});
+            for (int i = 0; i < 3; ++i) signedBytes.push_back(std::lround(127 * v.color[i]));
+            flags.insert(flags.end(), {v.edge, 0, 1});
+            interleaved.insert(interleaved.end(), {v.position[0] / 100, v.position[1] / 100});
+            interleaved.insert(interleaved.end(), v.normal.begin(), v.normal.end());
+            interleaved.insert(interleaved.end(), v.position.begin(), v.position.end());
+        }
+        switch (layout) {
+        case 0: return pointArraysAt(stored.data());
+        case 1:
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glVertexPointer(2, GL_SHORT, 0, shorts.data());
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, unsignedBytes.data());
+            glEdgeFlagPointer(3, flags.data());
+            return;
+        case 2:
+            glVertexPointer(4, GL_DOUBLE, 0, doubles.data());
+            glColorPointer(3, GL_BYTE, 0, signedBytes.data());
+            glDisableClientState(GL_EDGE_FLAG_ARRAY);
+            return;
+        default: glInterleavedArrays(GL_T2F_N3F_V3F, 0, interleaved.data());
+        }
+    }
+};
+
+constexpr const char* kOutlineLayouts[] = {"interleaved floats", "shorts and bytes", "doubles without edge flags",
+                                           "lit and textured"};
+
+constexpr int kOutlineModeSets = 2;  // of four, for each layout
+
+// Each scene in the given order after a gap, through `glDrawElements` or `glDrawArrays`.
+void drawOutlineScene(const OutlineScene& scene, int layout, bool locked, bool backwards) {
+    constexpr int kGap = 5;
+    const auto& [name, mode, type, vertices] = scene;
+    OutlineArrays arrays{.stored = std::vector<Vertex>(kGap)};
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!backwards) {
+        arrays.stored.insert(arrays.stored.end(), vertices.begin(), vertices.end());
+        arrays.point(layout);
+        return glDrawArrays(mode, kGap, vertices.size());
+    }
+    arrays.stored.insert(arrays.stored.end(), vertices.rbegin(), vertices.rend());
+    arrays.point(layout);
+    std::vector<GLuint> indices(vertices.size());
+    std::iota(indices.rbegin(), indices.rend(), kGap);
+    const std::vector<GLushort> shortIndices(indices.begin(), indices.end());
+    const std::vector<GLubyte> byteIndices(indices.begin(), indices.end());
+    const void* list = type == GL_UNSIGNED_INT     ? indices.data()
+                       : type == GL_UNSIGNED_SHORT ? static_cast<const void*>(shortIndices.data())
+                                                   : byteIndices.data();
+    if (locked) glLockArraysEXT(kGap, vertices.size());
+    glDrawElements(mode, indices.size(), type, list);
+    if (locked) glUnlockArraysEXT();
+}
+
+// An empty picture, and then each layout in two of the four sets of polygon modes, so that each set meets two layouts.
+// The third set culls by the normals, which the first layout has, and the last draws a locked range. Without their
+// arrays the current attributes stand in; the last layout is lit. With `glDrawArrays`, each scene of the first set of a
+// layout comes a second time, through the immediate-mode commands; the others are followed by an empty picture.
+std::vector<Image> drawOutlines(const GlWindow& window, bool withDrawArrays) {
+    std::vector<Image> pictures;
+    const GLubyte texels[] = {255, 60, 60, 255, 60, 255, 60, 255, 60, 60, 255, 255, 255, 255, 60, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glCullParameterfvEXT(GL_CULL_VERTEX_EYE_POSITION_EXT, Vec4{0, 0, 1, 0}.data());
+    glClearColor(0.1f, 0.2f, 0.3f, 1);
+    glDisable(GL_DITHER);
+    glClear(GL_COLOR_BUFFER_BIT);
+    pictures.push_back(window.read());
+    for (int layout = 0; layout < 4; ++layout) {
+        glEdgeFlag(GL_TRUE);  // the immediate-mode commands leave the last element's
+        (layout >= 2 ? glEnable : glDisable)(GL_TEXTURE_2D);
+        (layout == 3 ? glEnable : glDisable)(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        if (layout == 2) glScalef(0.05f, 0.05f, 1);
+        glMatrixMode(GL_MODELVIEW);
+        for (int modes : {layout, (layout + 2) % 4}) {
+            constexpr GLenum kFront[] = {GL_LINE, GL_POINT, GL_FILL, GL_POINT};
+            constexpr GLenum kBack[] = {GL_LINE, GL_POINT, GL_LINE, GL_LINE};
+            glPolygonMode(GL_FRONT, kFront[modes]);
+            glPolygonMode(GL_BACK, kBack[modes]);
+            (modes == 2 ? glEnable : glDisable)(GL_CULL_VERTEX_EXT);
+            for (const OutlineScene& scene : outlineScenes()) {
+                drawOutlineScene(scene, layout, modes == 3, true);
+                pictures.push_back(window.read());
+                if (!withDrawArrays) continue;
+                if (modes != layout) {
+                    pictures.emplace_back();
+                    continue;
+                }
+                drawOutlineScene(scene, layout, false, false);
+                pictures.push_back(window.read());
+            }
+        }
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    return pictures;
+}
+
+// Integer colours are scaled in one step rather than two, which may move a colour by one unit of five bits.
+constexpr int kColorStep = 9;
+
+// Each road draws the outlines without the generated routine and then with it; the switch is read by each new context.
+class ArrayOutlines : public testing::TestWithParam<Road> {};
+
+TEST_P(ArrayOutlines, TheGeneratedRoutineDrawsWhatTheGeneralOneAndTheImmediateCommandsDraw) {
+    const std::vector<Image> pictures = drawAllInChild([] {
+        setenv("__GL_FORCE_K3D", "0", true);
+        selectRoad(GetParam());
+        std::vector<Image> all;
+        for (const char* disabled : {"1", "0"}) {
+            setenv("__GL_DISABLE_OG_VARRAY", disabled, true);
+            const Stage stage;
+            std::ranges::move(drawOutlines(stage, *disabled == '0'), std::back_inserter(all));
+        }
+        return all;
+    });
+    const size_t perMode = outlineScenes().size(), scenes = std::size(kOutlineLayouts) * kOutlineModeSets * perMode;
+    ASSERT_EQ(pictures.size(), 2 + 3 * scenes);
+    const Image& empty = pictures.front();
+    const Image* general = &pictures[1];
+    const Image* generated = &pictures[2 + scenes];  // each followed by its picture from glDrawArrays
+    for (size_t scene = 0; scene < scenes; ++scene) {
+        const size_t layout = scene / perMode / kOutlineModeSets;
+        SCOPED_TRACE(testing::Message() << kOutlineLayouts[layout] << ", modes "
+                                        << (layout + scene / perMode % kOutlineModeSets * 2) % 4 << ", "
+                                        << outlineScenes()[scene % perMode].name);
+        int drawn = 0;
+        for (size_t p = 0; p < empty.pixels.size(); ++p) drawn += general[scene].pixels[p] != empty.pixels[p];
+        EXPECT_GT(drawn, 5);
+        EXPECT_TRUE(picturesMatch(generated[2 * scene], general[scene], {.channel = kColorStep}));
+        if (const Image& immediate = generated[2 * scene + 1]; !immediate.pixels.empty()) {
+            EXPECT_TRUE(picturesMatch(generated[2 * scene], immediate, {.channel = kColorStep})) << "glDrawArrays";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ArrayOutlines, testing::Values(Road::Chip, Road::Generic),
+                         [](const auto& info) { return roadName(info.param); });
 
 }  // namespace
 }  // namespace sarne::test

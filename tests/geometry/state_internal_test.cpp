@@ -1,6 +1,7 @@
 // What no GL state reaches, and what only the driver's records show.
 #include <map>
 
+#include "codegen/codegen.h"
 #include "context.h"
 #include "geometry/array_processing.h"
 #include "geometry/shininess.h"
@@ -49,6 +50,47 @@ TEST(GeneratedRoutines, HaveOneSwitchForTheCacheAndOneForArrays) {
         EXPECT_EQ(ctx->vertexCache.processVertex[1] != __glProcessArrayVertices, forCache);
         EXPECT_EQ(ctx->vertexArrays.processVertex == ctx->vertexArrays.generatedRoutine, !forCache);
     }
+}
+
+// The key of the routine that processed the last batched draw, or null when no generated routine did.
+const GlOgVertexKey* generatedRoutineThatRan(const GlContext* ctx) {
+    const GlVertexArrayState& arrays = ctx->vertexArrays;
+    if (!arrays.generatedRoutine || arrays.processVertex != arrays.generatedRoutine) return nullptr;
+    for (const GlOgVertexRoutine& entry : ctx->vertexRoutineCache.entries) {
+        if (reinterpret_cast<GlProcessVertexProc>(entry.code) == arrays.generatedRoutine) return &entry.key;
+    }
+    return nullptr;
+}
+
+// Outlines and points of polygons need every attribute and the edge flags; feedback too, but it reports what only the
+// general routine keeps.
+TEST(GeneratedRoutines, ProcessArraysInEveryPolygonModeButNotInFeedback) {
+    setenv("__GL_FORCE_K3D", "0", true);
+    Stage stage;
+    const GlContext* ctx = currentContext();
+    for (Way way : {Way::Elements, Way::LockedElements}) {
+        for (GLenum face : {GL_FRONT, GL_BACK}) {
+            for (GLenum mode : {GL_LINE, GL_POINT, GL_FILL}) {
+                SCOPED_TRACE(testing::Message() << "face " << face << ", mode " << mode);
+                glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+                glPolygonMode(face, mode);
+                draw(way, GL_TRIANGLE_STRIP, circle(5));
+                const GlOgVertexKey* key = generatedRoutineThatRan(ctx);
+                ASSERT_TRUE(key);
+                EXPECT_EQ(key->needsEdgeFlags, mode != GL_FILL);
+                EXPECT_EQ(key->options & (kVertexRoutineColor | kVertexRoutineTexCoord),
+                          mode != GL_FILL ? kVertexRoutineColor | kVertexRoutineTexCoord : kVertexRoutineColor);
+            }
+        }
+    }
+
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    feedbackVerticesOf([ctx] {
+        draw(Way::Elements, GL_TRIANGLE_STRIP, circle(5));
+        EXPECT_FALSE(generatedRoutineThatRan(ctx));
+        EXPECT_EQ(ctx->vertexArrays.processVertex, tableProcessRoutine(ctx));
+        EXPECT_EQ(ctx->vertexArrays.processIndex, kProcessEverything);
+    });
 }
 
 int gLitVertices;
