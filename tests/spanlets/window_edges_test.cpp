@@ -1,7 +1,8 @@
 // Whether any road of the software triangles writes outside the window when the viewport fills it. With the viewport
 // inside the window the fast path leaves its clip spanlet out, and the generated loops have no clipping of their own,
-// so only the view volume and the fill rule keep the pixels inside. The window lies in the middle of the screen, whose
-// pixels around it serve as guards.
+// so only the view volume and the fill rule keep the pixels inside. The screen's pixels around the window serve as
+// guards, with the window in its middle and in two of its corners, where a stray pixel would wrap to another row or
+// land behind the screen.
 #include <algorithm>
 #include <array>
 #include <functional>
