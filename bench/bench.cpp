@@ -23,6 +23,7 @@ struct Workload {
     std::function<void()> round;
     int units;
     int chipTriangles;  // that a round must send
+    int chipFills = 0;
 };
 
 HDC gDc;
@@ -170,6 +171,17 @@ Workload texturedPixels() {
     return workload;
 }
 
+// A 32-bit back buffer in video memory, cleared with alpha kept.
+Workload maskedClear() {
+    DisplayMode mode = displayMode();
+    mode.bitsPerPixel = 32;
+    setDisplayMode(mode);
+    openWindow();
+    glClearColor(0.25f, 0.5f, 0.75f, 1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    return {[] { glClear(GL_COLOR_BUFFER_BIT); }, kWidth * kHeight, 0, 1};
+}
+
 // A texture reaches video memory when the chip first draws with it.
 Workload uploadedTexels() {
     openWindow();
@@ -190,12 +202,15 @@ const std::pair<std::string_view, Workload (*)()> kCases[] = {
     {"pixel.smooth-depth.generic", [] { return softwarePixels("__GL_DISABLE_FASTPATH"); }},
     {"pixel.textured-depth", texturedPixels},
     {"texel.upload", uploadedTexels},
+    {"clear.masked", maskedClear},
 };
 
 int repeat(const Workload& workload, int rounds) {
+    engine().clearCounts();
     workload.round();
     SwapBuffers(gDc);
     require(engine().counts().triangles == workload.chipTriangles, "the wrong road drew");
+    require(engine().counts().fills == workload.chipFills, "the wrong road cleared");
     const Image screen = readScreen(screenRect());
     require(std::ranges::any_of(screen.pixels, &Rgba::b), "nothing was drawn");
 

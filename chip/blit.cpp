@@ -5,12 +5,14 @@
 #include "chip/register_access.h"
 #include "chip/registers.h"
 #include "icd/locks.h"
+#include "icd/process.h"
 
 namespace sarne {
 namespace {
 
 constexpr int32_t kBlitCost = 56;
 constexpr int32_t kFillCost = 48;
+constexpr int32_t kRegisterCost = 8;
 
 bool usable(const GlHwContext& hw) { return hw.regs && !engineUnavailable(hw); }
 
@@ -30,11 +32,24 @@ void sendRect(GlHwRegisters* regs, uint32_t first, uint32_t last, const GlRect& 
     writeRegister(regs, last, reg::corner(rect.right - 1, rect.bottom - 1));
 }
 
-void sendFill(GlHwRegisters* regs, const GlBuffer* buffer, const GlRect& rect, uint32_t value) {
+// A colour surface of the calling thread's context is filled under the colour mask that validation turned into
+// protected bits, so that a clear keeps the channels masked off. Depth surfaces, and pixels of a size other than the
+// format's, take the whole value.
+uint32_t protectedBits(const GlBuffer* buffer) {
+    const GlContext* ctx = currentContext();
+    if (!isRealContext(ctx) || !ctx->drawable || !ctx->format.rgbaMode) return 0;
+    const bool colorSurface = buffer == &ctx->drawable->front || buffer == &ctx->drawable->back;
+    if (!colorSurface || static_cast<uint32_t>(buffer->video.bytesPerPixel) * 8 != ctx->hw.colorBits) return 0;
+    return ctx->hw.writeMaskWord;
+}
+
+// The protection is asked for in the command word of each fill, so it ends with the fill.
+void sendFill(GlHwRegisters* regs, const GlBuffer* buffer, const GlRect& rect, uint32_t value, uint32_t kept) {
     writeRegister(regs, reg::kBlendAlpha, reg::blend::kWriteAlpha);
     sendDestination(regs, buffer);
     writeRegister(regs, reg::kColor, replicate(value, buffer->video.bytesPerPixel));
-    writeRegister(regs, reg::kDrawMode, reg::mode::kFill);
+    if (kept) writeRegister(regs, reg::kWriteMask, kept);
+    writeRegister(regs, reg::kDrawMode, reg::mode::kFill | (kept ? reg::mode::kWriteMask : 0));
     sendRect(regs, reg::kDestFirst, reg::kDestLast, rect);
 }
 
@@ -57,9 +72,10 @@ void __hwBlit(const GlBuffer* destination, const GlBuffer* source, const GlRect&
 void __hwFill(const GlBuffer* buffer, const GlRect& rect, uint32_t value) {
     GlHwContext& hw = callersEngine();
     if (!usable(hw)) return;
+    const uint32_t kept = protectedBits(buffer);
     ScopedWin16Lock lock;
     setBusyByte(hw, true);
-    if (chargeBudget(hw, kFillCost)) sendFill(hw.regs, buffer, rect, value);
+    if (chargeBudget(hw, kFillCost + (kept ? kRegisterCost : 0))) sendFill(hw.regs, buffer, rect, value, kept);
     setBusyByte(hw, false);
 }
 
@@ -69,8 +85,8 @@ void __hwFill2(const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA, co
     GlHwContext& hw = callersEngine();
     if (!usable(hw) || !waitIdle(hw)) return;
     ScopedWin16Lock lock;
-    sendFill(hw.regs, bufferA, rectA, valueA);
-    sendFill(hw.regs, bufferB, rectB, valueB);
+    sendFill(hw.regs, bufferA, rectA, valueA, protectedBits(bufferA));
+    sendFill(hw.regs, bufferB, rectB, valueB, protectedBits(bufferB));
 }
 
 }  // namespace sarne

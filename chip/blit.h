@@ -9,7 +9,8 @@ namespace sarne {
 // The destination's lock holds the 16-bit lock, so this takes none of its own.
 void __hwBlit(const GlBuffer* destination, const GlBuffer* source, const GlRect& to, const GlRect& from);
 
-// A fill writes every bit, whatever the colour mask.
+// A fill of a colour surface of the calling thread's context keeps the bits that its colour mask protects; any other
+// fill writes every bit.
 void __hwFill(const GlBuffer* buffer, const GlRect& rect, uint32_t value);
 void __hwFill2(const GlBuffer* bufferA, const GlRect& rectA, uint32_t valueA, const GlBuffer* bufferB,
                const GlRect& rectB, uint32_t valueB);

@@ -1,5 +1,6 @@
-// The colour clears. A surface's own fill is the fastest but can neither dither nor mask; the fragment store can do
-// everything, one pixel at a time; the rectangle fills lie between.
+// The colour clears. A surface's own fill is the fastest but cannot dither, and masks only where the engine fills a
+// surface of 2 or 4 bytes per pixel in video memory; the fragment store can do everything, one pixel at a time; the
+// rectangle fills lie between.
 #include "raster/color_clear.h"
 
 #include <algorithm>
@@ -107,12 +108,22 @@ GlClearFillProc rgbaClearFill(const GlContext* ctx, const GlColorBuffer* buffer)
     return bytesPerPixel == 1 ? __glFillRgbaClearBoxDither8 : __glFillRgbaClearBoxDither16;
 }
 
+// The engine's fill keeps the bits that the colour mask protects.
+bool surfaceFillMasks(const GlContext* ctx, const GlBuffer& surface) {
+    return surface.clear && surface.inVideoMemory && (ctx->format.bufferBits == 16 || ctx->format.bufferBits == 32);
+}
+
+bool clearsBySurface(const GlContext* ctx, const GlColorBuffer* buffer) {
+    const GlBuffer& surface = *buffer->head.surface;
+    return buffer->keepMask == 0 ? surface.clear != nullptr : surfaceFillMasks(ctx, surface);
+}
+
 // A change of the window, which taking the lock brings to light, can cost a surface its own fill.
 void clearBySurfaceIfItCan(GlColorBuffer* buffer, uint32_t pixel) {
     GlContext* ctx = buffer->head.context;
     const ScopedDrawableLock lock(ctx);
     GlBuffer& surface = *buffer->head.surface;
-    if (surface.clear) {
+    if (clearsBySurface(ctx, buffer)) {
         fillBySurface(ctx, surface, ctx->clip.box, pixel);
     } else {
         __glClearRgbaBuffer(buffer);
@@ -156,8 +167,7 @@ void __glClearRgbaBuffer(GlColorBuffer* buffer) {
 }
 
 void chooseRgbaClear(const GlContext* ctx, GlColorBuffer* buffer) {
-    const bool bySurface = buffer->keepMask == 0 && buffer->head.surface->clear;
-    buffer->clear = bySurface ? __glClearRgbaBufferBySurfaceFill : __glClearRgbaBuffer;
+    buffer->clear = clearsBySurface(ctx, buffer) ? __glClearRgbaBufferBySurfaceFill : __glClearRgbaBuffer;
     buffer->clearFill = rgbaClearFill(ctx, buffer);
 }
 

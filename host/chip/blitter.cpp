@@ -1,4 +1,5 @@
-// The 2-D unit: solid fills and screen-to-screen copies. Neither looks at the scissor or at any 3-D state.
+// The 2-D unit: solid fills and screen-to-screen copies. Neither looks at the scissor or at any 3-D state; a fill whose
+// command word asks for it keeps the write-protected bits, as the 3-D stores do.
 #include <algorithm>
 #include <cstring>
 
@@ -12,6 +13,7 @@ void fill(const State& state, Memory& memory) {
     if (box.left > box.right) return;
 
     const uint32_t rowSize = (box.right - box.left + 1) * target.pixelSize;
+    const uint32_t kept = state[kMode] & kModeProtect ? state[kProtectedBits] : 0;
     const uint8_t* filledRow = nullptr;
     for (int y = box.top; y <= box.bottom; ++y) {
         const uint32_t address = target.address(box.left, y);
@@ -21,9 +23,14 @@ void fill(const State& state, Memory& memory) {
             std::memmove(row, filledRow, rowSize);
             continue;
         }
-        // The colour word lies over memory as it is, so a colour that is not replicated shows as stripes.
-        for (uint32_t i = 0; i < rowSize; ++i) row[i] = field(state[kColor], (address + i) % 4 * 8, 8);
-        filledRow = row;
+        // The colour and protection words lie over memory as they are, so a colour that is not replicated shows as
+        // stripes.
+        for (uint32_t i = 0; i < rowSize; ++i) {
+            const int shift = (address + i) % 4 * 8;
+            const uint8_t keep = field(kept, shift, 8);
+            row[i] = (field(state[kColor], shift, 8) & ~keep) | (row[i] & keep);
+        }
+        if (!kept) filledRow = row;
     }
 }
 

@@ -100,7 +100,7 @@ void Engine::start2d() {
     if (state_[kMode] == kBlitMode) {
         ++counts_.blits;
         submit(&blit);
-    } else if (state_[kMode] == kFillMode) {
+    } else if ((state_[kMode] & ~kModeProtect) == kFillMode) {
         ++counts_.fills;
         submit(&fill);
     } else {
