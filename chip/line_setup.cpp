@@ -80,7 +80,7 @@ bool startStippleAt(GlContext* ctx, int32_t position, LineModes modes, int32_t r
                   reg::lineStipple(repeat, reg::turnedPattern(ctx->state.line.stipplePattern, bitsUsed)));
     if (pixelsLeft == 0) return true;
 
-    // A line along row 0 that no pixel of leaves the scissor, and no attributes in its burst.
+    // A line along row 0 that the closed scissor lets no pixel of through, with no attributes in its burst.
     constexpr int32_t kHiddenLineCharge = (4 + 3 + kLinePositionWords) * kWordCharge;
     if (!chargeBudget(hw, kHiddenLineCharge)) return false;
     writeRegister(hw.regs, reg::kScissorFirst, reg::kClosedScissorFirst);
