@@ -251,8 +251,9 @@ TEST_P(LineStipple, RunsOnAcrossClipRectangles) {
 INSTANTIATE_TEST_SUITE_P(Roads, LineStipple,
                          testing::Values(Setting{Road::Chip, 16, true}, Setting{Road::Chip, 16, false},
                                          Setting{Road::Chip, 32, true}, Setting{Road::Chip, 32, false},
-                                         Setting{Road::Generic, 16, true}, Setting{Road::Generic, 32, false},
-                                         Setting{Road::Generic, 32, true}),
+                                         Setting{Road::Generic, 16, true}, Setting{Road::Generic, 16, false},
+                                         Setting{Road::Generic, 32, true}, Setting{Road::Generic, 32, false},
+                                         Setting{Road::Mmx, 16, true}),
                          settingName);
 
 // Feedback: a strip is one line, so only its first segment carries the reset token.
