@@ -1,7 +1,9 @@
 // The line stipple on every road: it runs on along a strip, a loop and a polygon's outline, however the driver cuts
 // them into pieces, and starts again with each independent line.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/raster/canvas.h"
@@ -229,7 +231,8 @@ TEST_P(LineStipple, RunsOnAcrossClipRectangles) {
     host::engine().clearCounts();
 
     const Shape wide = {"wide strip", GL_LINE_STRIP, {{0.5, 2.5}, {13.5, 2.5}, {300.5, 2.5}}, 3};
-    for (const Shape& shape : {shapes()[1], shapes()[3], shapes()[5], wide}) {
+    const auto named = [](std::string_view name) { return *std::ranges::find(shapes(), name, &Shape::name); };
+    for (const Shape& shape : {named("long strip"), named("long loop"), named("long outline"), wide}) {
         for (const Source source : {Source::kImmediate, Source::kDrawElements}) {
             for (const int factor : {1, 3}) {
                 SCOPED_TRACE(testing::Message() << shape.name << " " << sourceName(source) << " factor " << factor);
