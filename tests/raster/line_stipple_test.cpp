@@ -175,8 +175,11 @@ protected:
         host::engine().clearCounts();
     }
 
-    // The engine draws lines on the chip's road and none on the others.
-    static void expectRoadDrew() { EXPECT_EQ(host::engine().counts().lines > 0, GetParam().road == Road::Chip); }
+    // The engine draws lines on the chip's road and none on the others, and finds nothing amiss in what it was sent.
+    static void expectRoadDrew() {
+        EXPECT_EQ(host::engine().counts().lines > 0, GetParam().road == Road::Chip);
+        EXPECT_EQ(host::engine().faults(), std::vector<std::string>{});
+    }
 
     Canvas canvas;
 };
