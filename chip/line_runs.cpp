@@ -29,16 +29,12 @@ LineModes runModes(GlContext* ctx) {
             (ctx->hw.batchValue & ~reg::format::kColor) | reg::format::kLine};
 }
 
-enum class Stipple { kRestarts, kContinues };
-
-// False, with nothing sent, when both ends fall on one pixel.
-bool sendSegment(const GlContext* ctx, LineModes modes, const GlVertex* a, const GlVertex* b,
-                 Stipple stipple = Stipple::kRestarts) {
+// The pixels drawn, or 0, with nothing sent, when both ends fall on one pixel.
+int32_t sendSegment(const GlContext* ctx, LineModes modes, const GlVertex* a, const GlVertex* b) {
     GlHwLineSetup setup;
-    if (!__hwSetupLineEndpoints(ctx, setup, a, b)) return false;
-    if (stipple == Stipple::kRestarts) writeRegister(ctx->hw.regs, reg::kLineStipple, ctx->hw.lineStipple);
+    if (!__hwSetupLineEndpoints(ctx, setup, a, b)) return 0;
     startLine(ctx->hw.regs, modes, reg::command::kLine | setup.endWord, setup);
-    return true;
+    return setup.length;
 }
 
 // The colour is the one that the vertices captured: the current colour may have changed while they waited.
@@ -50,27 +46,76 @@ void sendRun(GlContext* ctx, const GlColor& color, int32_t chargePerPass, SendSe
     const ScopedFpuControl truncating(kFpuSingleTruncate);
     if (!sendConstantColor(ctx->hw, color)) return;
     const LineModes modes = runModes(ctx);
-    forEachClipRect<ScissorCost::kCharged>(ctx,
-                                           [&] { return chargeBudget(ctx, chargePerPass) && sendSegments(modes); });
+    forEachClipRect<ScissorCost::kCharged>(
+        ctx, [&](int32_t rect) { return chargeBudget(ctx, chargePerPass) && sendSegments(modes, rect); });
 }
 
-void sendVertexRun(GlContext* ctx, int first, int count, GLenum mode) {
+// A pattern that goes on from segment to segment, starting `position` pixels in on each clip rectangle: the engine
+// carries it on by itself from the second segment.
+struct RunStipple {
+    bool stippled;
+    int32_t position;
+    int32_t pixels = 0;  // sent on one rectangle
+
+    explicit RunStipple(GlContext* ctx)
+        : stippled(ctx->span.rasterFlags & kRasterLineStipple), position(stippled ? stipplePosition(ctx) : 0) {}
+
+    bool start(GlContext* ctx, LineModes modes, int32_t rect) {
+        pixels = 0;
+        if (stippled) return startStippleAt(ctx, position, modes, rect);
+        writeRegister(ctx->hw.regs, reg::kLineStipple, ctx->hw.lineStipple);
+        return true;
+    }
+
+    void keep(GlContext* ctx) const {
+        if (stippled) keepStipplePosition(ctx, position, pixels);
+    }
+};
+
+// Independent lines start the pattern again, each of them.
+void sendLines(GlContext* ctx, int first, int count) {
     const GlVertex* v = ctx->vertexArrays.slot(first);
-    sendRun(ctx, v->frontColor, kRunChargePerVertex * count, [&](LineModes modes) {
-        for (int i = 1; i < count; i += mode == GL_LINES ? 2 : 1) sendSegment(ctx, modes, &v[i - 1], &v[i]);
-        if (mode == GL_LINE_LOOP) sendSegment(ctx, modes, &v[count - 1], &v[0], Stipple::kContinues);
+    sendRun(ctx, v->frontColor, kRunChargePerVertex * count, [&](LineModes modes, int32_t) {
+        for (int i = 1; i < count; i += 2) {
+            writeRegister(ctx->hw.regs, reg::kLineStipple, ctx->hw.lineStipple);
+            sendSegment(ctx, modes, &v[i - 1], &v[i]);
+        }
         return true;
     });
 }
 
+void sendConnectedRun(GlContext* ctx, int first, int count, bool closed) {
+    const GlVertex* v = ctx->vertexArrays.slot(first);
+    RunStipple stipple(ctx);
+    sendRun(ctx, v->frontColor, kRunChargePerVertex * count, [&](LineModes modes, int32_t rect) {
+        if (!stipple.start(ctx, modes, rect)) return false;
+        for (int i = 1; i < count; ++i) stipple.pixels += sendSegment(ctx, modes, &v[i - 1], &v[i]);
+        if (closed) stipple.pixels += sendSegment(ctx, modes, &v[count - 1], &v[0]);
+        return true;
+    });
+    stipple.keep(ctx);
+}
+
 }  // namespace
 
-void __hwFastLineStrip(GlContext* ctx, int first, int count) { sendVertexRun(ctx, first, count, GL_LINE_STRIP); }
-void __hwFastLineLoop(GlContext* ctx, int first, int count) { sendVertexRun(ctx, first, count, GL_LINE_LOOP); }
-void __hwFastLines(GlContext* ctx, int first, int count) { sendVertexRun(ctx, first, count, GL_LINES); }
+void __hwFastLineStrip(GlContext* ctx, int first, int count) { sendConnectedRun(ctx, first, count, false); }
+void __hwFastLineLoop(GlContext* ctx, int first, int count) { sendConnectedRun(ctx, first, count, true); }
+void __hwFastLines(GlContext* ctx, int first, int count) { sendLines(ctx, first, count); }
 
+// One segment of a strip, a loop or an independent line; the caller starts the pattern anew where it must.
 void __hwFastLine(GlContext* ctx, GlVertex* a, GlVertex* b) {
-    sendRun(ctx, *b->color, kSingleLineCharge, [&](LineModes modes) { return sendSegment(ctx, modes, a, b); });
+    if (!engineTakesPrimitives(ctx)) return;
+    const ScopedFpuControl truncating(kFpuSingleTruncate);
+    GlHwLineSetup setup;
+    if (!__hwSetupLineEndpoints(ctx, setup, a, b)) return;
+    RunStipple stipple(ctx);
+    sendRun(ctx, *b->color, kSingleLineCharge, [&](LineModes modes, int32_t rect) {
+        if (!stipple.start(ctx, modes, rect)) return false;
+        startLine(ctx->hw.regs, modes, reg::command::kLine | setup.endWord, setup);
+        stipple.pixels = setup.length;
+        return true;
+    });
+    stipple.keep(ctx);
 }
 
 }  // namespace sarne

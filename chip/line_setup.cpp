@@ -42,6 +42,7 @@ bool __hwSetupLineEndpoints(const GlContext* ctx, GlHwLineSetup& setup, const Gl
     setup.errorWord = line::error(major.length() - 2 * minor.length());
     setup.endWord = reg::command::coordinate(major.end);
     setup.passes = passes.count;
+    setup.length = major.length();
     return true;
 }
 
@@ -52,6 +53,47 @@ uint32_t lineDrawMode(GlContext* ctx) {
     if (!(ctx->span.rasterFlags & kRasterLineStipple)) return common | mode::kSolid;
     hw.lineStipple = reg::lineStipple(ctx->state.line.stippleRepeat, ctx->state.line.stipplePattern);
     return common | mode::kStipple;
+}
+
+int32_t stipplePosition(GlContext* ctx) {
+    GlLineState& line = ctx->line;
+    if (!line.lineContinues) {
+        line.stippleBit = line.stippleCount = 0;
+        line.lineContinues = true;
+    }
+    return line.stippleBit * ctx->state.line.stippleRepeat + line.stippleCount;
+}
+
+void keepStipplePosition(GlContext* ctx, int32_t position, int32_t pixels) {
+    const int32_t repeat = ctx->state.line.stippleRepeat;
+    position = (position + pixels) % (reg::kStippleBits * repeat);
+    ctx->line.stippleBit = position / repeat;
+    ctx->line.stippleCount = position % repeat;
+}
+
+bool startStippleAt(GlContext* ctx, int32_t position, LineModes modes, int32_t rect) {
+    namespace line = reg::line;
+    GlHwContext& hw = ctx->hw;
+    const int32_t repeat = ctx->state.line.stippleRepeat;
+    const int32_t bitsUsed = position / repeat % reg::kStippleBits, pixelsLeft = position % repeat;
+    writeRegister(hw.regs, reg::kLineStipple,
+                  reg::lineStipple(repeat, reg::turnedPattern(ctx->state.line.stipplePattern, bitsUsed)));
+    if (pixelsLeft == 0) return true;
+
+    // A line along row 0 that the closed scissor lets no pixel of through, with no attributes in its burst.
+    constexpr int32_t kHiddenLineCharge = (4 + 3 + kLinePositionWords) * kWordCharge;
+    if (!chargeBudget(hw, kHiddenLineCharge)) return false;
+    writeRegister(hw.regs, reg::kScissorFirst, reg::kClosedScissorFirst);
+    writeRegister(hw.regs, reg::kScissorLast, reg::kClosedScissorLast);
+    GlHwLineSetup hidden{};
+    hidden.startWord = line::start(0, 0);
+    hidden.stepWord = line::kXMajor | line::steps(2 * pixelsLeft, 0);
+    hidden.errorWord = line::error(pixelsLeft);
+    hidden.endWord = reg::command::coordinate(pixelsLeft);
+    const LineModes bare = {modes.drawMode, modes.vertexFormat & ~reg::format::kAttributes};
+    startLine(hw.regs, bare, reg::command::kLine | hidden.endWord, hidden);
+    loadScissor(ctx, rect);
+    return true;
 }
 
 GlColor shownColor(GlContext* ctx, const GlVertex* v, const GlVertex* provoking) {

@@ -15,6 +15,7 @@ struct GlHwLineSetup {
     float invLength;  // of the major axis
     uint32_t startWord, stepWord, errorWord, endWord;
     int32_t passes;  // parallel lines, each a pixel further along the minor axis
+    int32_t length;  // pixels along the major axis
     GlHwAttributes attributes;
 };
 
@@ -56,6 +57,24 @@ GlColor shownColor(GlContext* ctx, const GlVertex* v, const GlVertex* provoking)
 struct LineModes {
     uint32_t drawMode, vertexFormat;
 };
+
+// ---- The line stipple
+//
+// The engine starts its stipple pattern again whenever the stipple register is written, and otherwise carries it on
+// from one line to the next. It has no way to start part-way through the pattern, which a segment of a strip, a wide
+// line's later passes and a line's copy on a later clip rectangle all need. So such a line is given the pattern turned
+// by the bits that are used up; when the last of them is only partly used, a line under a closed scissor first steps
+// the engine through the rest of it. The position lives in the context's line state, as the generic rasteriser's does.
+
+// Pixels of the pattern that the next line starts after. A line that starts a new pattern starts it from the beginning.
+int32_t stipplePosition(GlContext* ctx);
+
+// Remembers the position `pixels` further on, where the next segment of the same line takes the pattern up.
+void keepStipplePosition(GlContext* ctx, int32_t position, int32_t pixels);
+
+// Writes the stipple register so that the next line, sent in `modes`, starts `position` pixels into the pattern. The
+// scissor is on clip rectangle `rect`, and is left there. False when the engine made no room.
+bool startStippleAt(GlContext* ctx, int32_t position, LineModes modes, int32_t rect);
 
 // Sends the command and the position words of one pass. The attributes, if any, follow in the burst returned.
 inline Burst startLine(GlHwRegisters* regs, LineModes modes, uint32_t command, const GlHwLineSetup& setup,

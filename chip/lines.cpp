@@ -59,16 +59,24 @@ void sendLine(GlContext* ctx, const GlVertex* a, const GlVertex* b, bool smooth,
     const int32_t words = __hwSetupLine(ctx, a, b, setup);
     const AttributeGroups groups(ctx->span.rasterFlags, smooth, depth);
     const LineModes modes{lineDrawMode(ctx), hw.batchValue | reg::format::kLine};
+    const bool stippled = ctx->span.rasterFlags & kRasterLineStipple;
+    const int32_t stipple = stippled ? stipplePosition(ctx) : 0;
 
-    forEachClipRect<ScissorCost::kCharged>(ctx, [&] {
+    // Every pass starts at the same place in the pattern.
+    forEachClipRect<ScissorCost::kCharged>(ctx, [&](int32_t rect) {
         for (int32_t pass = 0; pass < setup.passes; ++pass) {
             if (!chargeBudget(hw, kWordCharge * words + kPassCharge)) return false;
-            writeRegister(hw.regs, reg::kLineStipple, hw.lineStipple);
+            if (!stippled) {
+                writeRegister(hw.regs, reg::kLineStipple, hw.lineStipple);
+            } else if (!startStippleAt(ctx, stipple, modes, rect)) {
+                return false;
+            }
             Burst burst = startLine(hw.regs, modes, hw.lineCommand | setup.endWord, setup, pass);
             putAttributes(burst, setup.attributes, groups, reg::line::kDepthRangeEnd);
         }
         return true;
     });
+    if (stippled) keepStipplePosition(ctx, stipple, setup.length);
 }
 
 constexpr bool kFlat = false, kSmooth = true;

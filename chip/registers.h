@@ -57,6 +57,12 @@ constexpr uint32_t kClosedScissorLast = corner(0, 0);
 
 // kLineStipple.
 constexpr uint32_t lineStipple(uint32_t repeat, uint32_t pattern) { return (repeat - 1) << 16 | pattern; }
+constexpr int32_t kStippleBits = 16;
+// The pattern that starts where `pattern` is `bits` bits in: the engine takes bit 0 first.
+constexpr uint32_t turnedPattern(uint32_t pattern, int32_t bits) {
+    pattern &= 0xFFFF;
+    return (pattern >> bits | pattern << (kStippleBits - bits)) & 0xFFFF;
+}
 
 // kDestSurface, kSourceSurface and kDepthSurface.
 namespace surface {
@@ -115,6 +121,7 @@ constexpr uint32_t kColor = 0x10000000;
 constexpr uint32_t kQ = 0x20000000;
 constexpr uint32_t kTexture = 0x40000000;
 constexpr uint32_t kDepth = 0x80000000;
+constexpr uint32_t kAttributes = kFog | kColor | kQ | kTexture | kDepth;  // each adds words to a burst
 }  // namespace format
 
 // kCommand.

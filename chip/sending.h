@@ -1,6 +1,8 @@
 // What all of the chip's renderers share: when they may send, how a burst goes out, and the passes over the clip list.
 #pragma once
 
+#include <type_traits>
+
 #include "chip/engine.h"
 #include "chip/register_access.h"
 #include "chip/registers.h"
@@ -55,12 +57,19 @@ inline void sendTriangleMode(const GlHwContext& hw) {
 enum class ScissorCost : int32_t { kIncluded = 0, kCharged = 8 };
 
 // The engine has one scissor, so a primitive is sent once for each clip rectangle. The scissor is on the first
-// rectangle before and after. `sendPass` returns false when the engine made no room, which ends the primitive.
+// rectangle before and after. `sendPass` returns false when the engine made no room, which ends the primitive; it may
+// take the index of the rectangle that the scissor is on.
 template <ScissorCost cost, class SendPass>
 void forEachClipRect(GlContext* ctx, SendPass sendPass) {
     const int32_t count = ctx->drawable->clipCount;
     for (int32_t next = 1; next <= count; ++next) {
-        if (!sendPass() || count == 1) return;
+        bool sent;
+        if constexpr (std::is_invocable_v<SendPass, int32_t>) {
+            sent = sendPass(next - 1);
+        } else {
+            sent = sendPass();
+        }
+        if (!sent || count == 1) return;
         if (cost == ScissorCost::kCharged && !chargeBudget(ctx, static_cast<int32_t>(cost))) return;
         loadScissor(ctx, next == count ? 0 : next);
     }

@@ -78,7 +78,7 @@ void drawPolygonPiece(GlContext* ctx, CacheFlushMode flush) {
 void finishPrimitive(GlContext* ctx) {
     GlVertexCache& cache = ctx->vertexCache;
     cache.count = cache.completed = cache.clipCodes = 0;
-    cache.flags &= ~(kCacheLoopContinues | kCachePolygonContinues | kCacheCompletedEarly);
+    cache.flags &= ~(kCacheLoopContinues | kCachePolygonContinues | kCachePieceContinues | kCacheCompletedEarly);
     ctx->vertexArrays.carriedProcessed = false;
 }
 
@@ -86,7 +86,8 @@ void carryOver(GlContext* ctx) {
     GlVertexCache& cache = ctx->vertexCache;
     carrySharedVertices(cache.mode, cache.write, cache.count);
     cache.count = carriedCount(cache.mode);
-    cache.completed = 0;  // a carried vertex is still unlit if none of its primitives has shown yet
+    cache.completed = 0;                  // a carried vertex is still unlit if none of its primitives has shown yet
+    cache.flags |= kCachePieceContinues;  // so the next piece carries the line stipple on
 
     uint32_t carriedFlags = 0;
     for (int i = 0; i < cache.count; ++i) carriedFlags |= cache.write[i].flags;

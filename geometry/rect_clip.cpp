@@ -112,16 +112,18 @@ bool viewportIsUnobscured(const GlContext* ctx) {
                GlRect{box.x0, box.y0, box.x1, box.y1};
 }
 
-// Cutting would add corners, and points mind the clip rectangles themselves.
-bool showsAsPoints(const GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
-    return ctx->span.polygonMode[ctx->span.faceOfArea[signedArea(a, b, c) >= 0]] == kPolygonModePoint;
+// Points and lines mind the clip rectangles themselves. Cutting would add corners, and would cut an outline into
+// pieces drawn rectangle by rectangle, which breaks its line stipple.
+bool showsAsPointsOrLines(const GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
+    return ctx->span.polygonMode[ctx->span.faceOfArea[signedArea(a, b, c) >= 0]] != kPolygonModeFill;
 }
 
 }  // namespace
 
 void __glRenderTriangleClipRects(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
     ScopedDrawableLock lock(ctx);
-    if (viewportIsUnobscured(ctx) || showsAsPoints(ctx, a, b, c)) return ctx->procs.renderTriangleSaved(ctx, a, b, c);
+    if (viewportIsUnobscured(ctx) || showsAsPointsOrLines(ctx, a, b, c))
+        return ctx->procs.renderTriangleSaved(ctx, a, b, c);
 
     RectVertex copies[3];
     RectVertex* copy = copies;

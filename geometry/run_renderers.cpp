@@ -115,13 +115,14 @@ void drawLines(GlContext* ctx, auto w, int count) {
     }
 }
 
-void drawLineStrip(GlContext* ctx, auto w, int from, int count) {
-    ctx->line.lineContinues = false;
+// The stipple pattern of a strip, a loop or a polygon's outline starts with the primitive, not with each piece of it.
+void drawLineStrip(GlContext* ctx, auto w, int from, int count, Piece piece) {
+    if (piece.first) ctx->line.lineContinues = false;
     for (int i = from + 1; i < count; ++i) drawSegment(ctx, w[i - 1], ctx->assembly.provoking = w[i]);
 }
 
 void drawLineLoop(GlContext* ctx, auto w, int count, Piece piece) {
-    drawLineStrip(ctx, w, piece.first ? 0 : 1, count);
+    drawLineStrip(ctx, w, piece.first ? 0 : 1, count, piece);
     if (piece.last) drawSegment(ctx, w[count - 1], w[0]);
 }
 
@@ -173,7 +174,8 @@ void drawQuadStrip(GlContext* ctx, auto w, int count) {
 }
 
 void drawPolygonAsFan(GlContext* ctx, auto w, int count, Piece piece) {
-    startPrimitive(ctx, w[0]);
+    if (piece.first) ctx->line.lineContinues = false;
+    ctx->assembly.provoking = w[0];
     for (int i = 2; i < count; ++i) {
         HiddenEdge entering(w[0], !(piece.first && i == 2)), leaving(w[i], !(piece.last && i == count - 1));
         drawTriangle(ctx, w[0], w[i - 1], w[i]);
@@ -187,7 +189,7 @@ void drawPrimitives(GlContext* ctx, auto w, int count, Piece piece = {}) {
     }
     if constexpr (mode == GL_LINES) drawLines(ctx, w, count);
     if constexpr (mode == GL_LINE_LOOP) drawLineLoop(ctx, w, count, piece);
-    if constexpr (mode == GL_LINE_STRIP) drawLineStrip(ctx, w, 0, count);
+    if constexpr (mode == GL_LINE_STRIP) drawLineStrip(ctx, w, 0, count, piece);
     if constexpr (mode == GL_TRIANGLES) drawTriangles(ctx, w, count);
     if constexpr (mode == GL_TRIANGLE_STRIP) drawTriangleStrip(ctx, w, count);
     if constexpr (mode == GL_TRIANGLE_FAN) drawTriangleFan(ctx, w, count);
@@ -248,15 +250,16 @@ void drawClippedChipLines(GlContext* ctx, GLenum mode, GlVertex* first, int coun
         if (!allRejected(a, b)) __glDoClipLine(ctx, a, b);
     };
     for (int i = 1; i < count; i += mode == GL_LINES ? 2 : 1) {
-        if (mode != GL_LINE_LOOP || i == 1) ctx->line.lineContinues = false;
+        if (mode == GL_LINES) ctx->line.lineContinues = false;
         draw(first + i - 1, first + i);
     }
     if (mode == GL_LINE_LOOP) draw(first + count - 1, first);
     ctx->procs.renderLine = saved;
 }
 
-void drawWholePolygon(GlContext* ctx, GlVertex* first, int count) {
-    startPrimitive(ctx, first);
+void drawWholePolygon(GlContext* ctx, GlVertex* first, int count, Piece piece) {
+    if (piece.first) ctx->line.lineContinues = false;
+    ctx->assembly.provoking = first;
     if (ctx->vertexCache.clipCodes & VERTEX_CULLED) {
         for (int i = 0; i < count; ++i) transformIfCulled(ctx, first + i);
     }
@@ -271,11 +274,16 @@ void renderConsecutive(GlContext* ctx, int first, int count) {
         arrays.processRun(ctx, first + processed, 0, count - processed, nullptr);
     }
 
-    const GlHwRunProc chip = chipRenderer<mode>(ctx);
-    if (chip && !(ctx->vertexCache.clipCodes & VERTEX_REJECT_MASK)) return chip(ctx, first, count);
-    if (chip && isLineMode(mode)) return drawClippedChipLines(ctx, mode, arrays.slot(first), count);
-    if (mode == GL_POLYGON) return drawWholePolygon(ctx, arrays.slot(first), count);
-    drawPrimitives<mode>(ctx, ConsecutiveVertices{arrays.slot(first)}, count);
+    // The vertex cache draws a long primitive in pieces.
+    const Piece piece = {.first = !(ctx->vertexCache.flags & kCachePieceContinues)};
+    const bool needsClipping = ctx->vertexCache.clipCodes & VERTEX_REJECT_MASK;
+    if (const GlHwRunProc chip = chipRenderer<mode>(ctx)) {
+        if (isLineMode(mode) && piece.first) ctx->line.lineContinues = false;
+        if (!needsClipping) return chip(ctx, first, count);
+        if (isLineMode(mode)) return drawClippedChipLines(ctx, mode, arrays.slot(first), count);
+    }
+    if (mode == GL_POLYGON) return drawWholePolygon(ctx, arrays.slot(first), count, piece);
+    drawPrimitives<mode>(ctx, ConsecutiveVertices{arrays.slot(first)}, count, piece);
 }
 
 template <GLenum mode>

@@ -175,9 +175,10 @@ TEST_F(Lines, RunsSendOnlyPositionsAndSkipEmptySegments) {
         Words commands;
         size_t stippleWrites;
     } cases[] = {
+        // Independent lines start the stipple again each; the engine carries it on along a strip or a loop.
         {GL_LINES, {0x120000C0, 0x12000090}, 2},
-        {GL_LINE_STRIP, {0x120000C0, 0x12000090}, 2},
-        {GL_LINE_LOOP, {0x120000C0, 0x12000090, 0x12000040}, 2},
+        {GL_LINE_STRIP, {0x120000C0, 0x12000090}, 1},
+        {GL_LINE_LOOP, {0x120000C0, 0x12000090, 0x12000040}, 1},
     };
     glColor4f(1, 0.5f, 0.25f, 1);
     for (const auto& c : cases) {
