@@ -29,8 +29,8 @@ struct IntegerLoop {
     SpanRecord span;
 };
 
-// Points `ditherRow` at the dither word of column `x` in the current row. Chains take the table from the record,
-// where the set-up chose it by the walk direction; inline code always uses the forward one.
+// Points `ditherRow` at the dither word of column `x` (in the walk's direction) in the current row, in the table that
+// the set-up chose by that direction.
 void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x);
 
 // A row of one colour, four pixels to a store.

@@ -178,10 +178,7 @@ void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x) {
     a.and_(row, 3);
     __glOgEmitMulConst(a, index, row, kDitherRowWords);
     a.add(index, column);
-    if (state.chain)
-        a.mov(eax, span[field::ditherBase]);
-    else
-        a.mov(eax, addressOf(__glDitherRowsForward.data()));
+    a.mov(eax, span[field::ditherBase]);
     a.lea(eax, at(eax).indexed(index, kWordBytes));
     a.mov(span[field::ditherRow], eax);
 }
