@@ -95,9 +95,7 @@ Image where(Image picture, const Image& other) {
     return picture;
 }
 
-std::string caseName(int index) {
-    return std::string(index < 4 ? "smooth " : "flat ") + figures()[index % 4].name;
-}
+std::string caseName(int index) { return std::string(index < 4 ? "smooth " : "flat ") + figures()[index % 4].name; }
 
 TEST(Dither, EveryRoadGivesEachPixelTheMatrixEntryOfItsWindowPosition) {
     const std::vector<Image> generic = drawAllInChild([] { return drawFigures(Road::Generic, nullptr); });
