@@ -61,7 +61,7 @@ void emitDepthTest(Assembler& a, const DepthTest& test) {
     }
 
     const std::initializer_list<Reg> kept = {ebx, esi, edi, ebp, span, coverage};  // the last becomes `survivors`
-    const Label advance = a.shortLabel(), fails = a.shortLabel();
+    const Label covered = a.shortLabel(), advance = a.shortLabel(), fails = a.shortLabel();
     emitPush(a, kept);
     if (test.offset) a.push(at(span, offsetof(GlSpan, polygonOffset)));
     a.mov(z, at(span, field::z.current));
@@ -71,16 +71,18 @@ void emitDepthTest(Assembler& a, const DepthTest& test) {
     a.mov(pixelBit, kFirstPixelBit);
     a.mov(zStep, at(span, field::z.xStep));
 
-    const Label nextPixel = a.here();
+    // Shifting the mask's copy gives the next position's bit as the carry, and zero once no covered one is left.
     a.add(coverage, coverage);
     a.jae(advance);
+    a.place(covered);
     emitPixel(a, test, fails);
     a.place(advance);
     a.add(address, addressStep);
     a.add(z, zStep);
     a.shr(pixelBit, 1);
-    a.test(coverage, coverage);
-    a.jne(nextPixel);
+    a.add(coverage, coverage);
+    a.jb(covered);
+    a.jne(advance);
 
     if (test.offset) a.pop(eax);
     emitPop(a, kept);
