@@ -6,6 +6,8 @@
 
 namespace sarne {
 
+constexpr int kDitherPeriod = 4;  // columns of the dither matrix
+
 // What a loop keeps on the stack below the span record. Only the first three words are always there.
 struct LoopFrame {
     explicit LoopFrame(const TriangleState& state);
@@ -14,6 +16,7 @@ struct LoopFrame {
     static constexpr Mem pixelsLeft = at(esp, 4);  // of the row, after that segment
     static constexpr Mem rowsLeft = at(esp, 8);    // of the half
     Mem ditherPhase;
+    Mem ditherSteps;  // four words, when the depth stays in registers
     Mem productRows;  // three addresses
     Mem pattern;      // four rows of four pixels
     int32_t bytes = 12;
@@ -40,6 +43,7 @@ void __glOgEmitFlatSpanFill(const IntegerLoop& loop);
 
 // Any other row of inline code, pixel by pixel.
 bool modulatesFlatColor(const TriangleState& state);
+bool holdsDepthInRegisters(const TriangleState& state);
 void emitPixelLoopPrologue(const IntegerLoop& loop);
 void __glOgEmitInlinePixelLoop(const IntegerLoop& loop);
 

@@ -221,6 +221,106 @@ void emitSegments(const IntegerLoop& loop) {
     if (state.perspective) emitPerspectiveEnd(a);
 }
 
+// ---- Rows with depth and without a texture
+//
+// z and the depth address stay in ESI and EBP for the whole row, beside the three colours, which leaves EDX alone for
+// the compared depth and the pixel. The pixel is put together a byte at a time: each colour is rotated until its bits
+// end the register's low byte, that byte is moved in, and the colour is rotated back. A dither word is not added at
+// the pixel either: the colours carry the word of the pixel in hand, and each step adds the change to the next one.
+// Four pixels, one for each column of the dither matrix, make a round of the row, so each has its change at hand.
+
+constexpr Reg heldZ = esi, heldDepthAddress = ebp;
+constexpr Reg kLowBytes[] = {al, bl, cl};
+
+void emitHeldDepthTest(const IntegerLoop& loop, Label fails) {
+    const auto& [a, state, frame, span] = loop;
+    if (state.depthFunc == GL_NEVER) return a.jmp(fails);
+    Reg compared = heldZ;
+    if (!state.wideDepth) {
+        a.mov(pixel, heldZ);
+        compared = pixel;
+    }
+    emitPixelDepthTest(a, state.depthFunc, state.wideDepth, state.depthWrites, compared, at(heldDepthAddress), fails);
+}
+
+// The integer part of a 16.16 colour of n bits lies at bits 16 .. 15 + n; rotating by 24 - n ends it at bit 7.
+void emitBytePack(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    for (int i = 0; i < state.colorCount; ++i) {
+        const int bits = state.channels[i].bits();
+        a.rol(kColors[i], 3 * kByteBits - bits);
+        if (i == 0)
+            a.movzxByte(pixel, kLowBytes[i]);
+        else
+            a.mov(dl, kLowBytes[i]);
+        a.rol(kColors[i], kByteBits + bits);
+        // The channel moves up past DL, and what lay below it in its byte stays in DL for the next byte to replace.
+        if (i + 1 < state.colorCount) a.shl(pixel, bits);
+    }
+    const int lastBits = state.channels[state.colorCount - 1].bits();
+    if (lastBits < kByteBits) a.shr(pixel, kByteBits - lastBits);
+}
+
+// The changes from each dither word of the row to the next, and the first word in the colours.
+void emitDitherSteps(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    constexpr Reg row = edx, change = eax;
+    a.mov(row, span[field::ditherRow]);
+    for (int column = 0; column < kDitherPeriod; ++column) {
+        a.mov(change, at(row, (column + 1) * kWordBytes));
+        a.sub(change, at(row, column * kWordBytes));
+        a.mov(frame.ditherSteps + column * kWordBytes, change);
+    }
+}
+
+void emitHeldDepthRow(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    a.mov(frame.count, kRowWidth);
+    a.mov(target, span[field::colorAddr.edge]);
+    if (state.dither) {
+        __glOgEmitDitherRowAddress(loop, span[field::longEdge.x]);
+        emitDitherSteps(loop);
+    }
+    a.mov(heldZ, span[field::z.edge]);
+    a.mov(heldDepthAddress, span[field::depthAddr.edge]);
+    for (int i = 0; i < state.colorCount; ++i) {
+        if (state.interpolatesColor)
+            emitLoadRowColor(a, state, span, i, 0, kColors[i]);
+        else
+            a.mov(kColors[i], span[field::channels[i].current]);
+    }
+    if (state.dither) {
+        a.mov(pixel, span[field::ditherRow]);
+        a.mov(pixel, at(pixel));
+        for (int i = 0; i < state.colorCount; ++i) a.add(kColors[i], pixel);
+    }
+
+    const Label nextRound = a.here(), done = a.label();
+    const int columns = state.dither ? kDitherPeriod : 1;
+    for (int column = 0; column < columns; ++column) {
+        const Label advance = a.label();
+        emitHeldDepthTest(loop, advance);
+        if (state.storesColor) {
+            emitBytePack(loop);
+            emitStore(a, state.pixelBytes);
+        }
+        a.place(advance);
+        a.add(heldZ, span[field::z.xStep]);
+        a.add(heldDepthAddress, span[field::depthAddr.xStep]);
+        for (int i = 0; i < state.colorCount; ++i) {
+            if (state.interpolatesColor) a.add(kColors[i], span[field::channels[i].xStep]);
+            if (state.dither) a.add(kColors[i], frame.ditherSteps + column * kWordBytes);
+        }
+        a.add(target, span[field::colorAddr.xStep]);
+        a.dec(frame.count);
+        if (column + 1 < columns)
+            a.je(done);
+        else
+            a.jne(nextRound);
+    }
+    a.place(done);
+}
+
 bool hasInlineEnvironment(const TriangleState& state) {
     const GLenum mode = state.envMode;
     return (mode == GL_REPLACE || mode == GL_DECAL || mode == GL_MODULATE) && state.texture->envBase != GL_ALPHA;
@@ -229,6 +329,17 @@ bool hasInlineEnvironment(const TriangleState& state) {
 }  // namespace
 
 bool modulatesFlatColor(const TriangleState& state) { return state.envMode == GL_MODULATE && state.flatColor; }
+
+bool holdsDepthInRegisters(const TriangleState& state) {
+    if (state.chain || !state.depthActive || state.texture) return false;
+    int low = 0;  // the channels must fill the pixel from bit 0 up, each within a byte
+    for (int i = state.colorCount - 1; i >= 0; --i) {
+        const PixelChannel& channel = state.channels[i];
+        if (channel.shift != low || channel.bits() > kByteBits) return false;
+        low += channel.bits();
+    }
+    return true;
+}
 
 void emitPixelLoopPrologue(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
@@ -246,6 +357,7 @@ void emitPixelLoopPrologue(const IntegerLoop& loop) {
 
 void __glOgEmitInlinePixelLoop(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
+    if (holdsDepthInRegisters(state)) return emitHeldDepthRow(loop);
     a.mov(state.texture ? frame.pixelsLeft : frame.count, kRowWidth);
     a.mov(target, span[field::colorAddr.edge]);
     if (state.depthActive)

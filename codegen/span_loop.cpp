@@ -164,7 +164,10 @@ LoopFrame::LoopFrame(const TriangleState& state) {
         slot = at(esp, bytes);
         bytes += size;
     };
-    if (state.dither) reserve(ditherPhase, kWordBytes);
+    if (state.dither && holdsDepthInRegisters(state))
+        reserve(ditherSteps, kDitherPeriod * kWordBytes);
+    else if (state.dither)
+        reserve(ditherPhase, kWordBytes);
     if (modulatesFlatColor(state)) reserve(productRows, 3 * kWordBytes);
     if (state.dither && isFlatFill(state)) reserve(pattern, 16 * state.pixelBytes);
 }
