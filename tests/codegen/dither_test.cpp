@@ -64,7 +64,20 @@ Image storedChannels(const GlWindow& window) {
     return image;
 }
 
-// Each figure smooth and then flat: the general pixel loop and the flat fill.
+// Inline code has a loop of its own for each: the general pixel loop, the flat fill, and rows that keep the depth in
+// registers, smooth or flat.
+struct Drawing {
+    const char* name;
+    GLenum shading;
+    bool depth;
+};
+constexpr Drawing kDrawings[] = {
+    {"smooth", GL_SMOOTH, false},
+    {"flat", GL_FLAT, false},
+    {"smooth with depth", GL_SMOOTH, true},
+    {"flat with depth", GL_FLAT, true},
+};
+
 std::vector<Image> drawFigures(Road road, const char* option) {
     if (option) setenv(option, "1", true);
     const GlWindow window(road, kWindow);
@@ -72,10 +85,11 @@ std::vector<Image> drawFigures(Road road, const char* option) {
     EXPECT_EQ(getInteger(GL_RED_BITS), 5);
     EXPECT_EQ(getInteger(GL_GREEN_BITS), 6);
     std::vector<Image> pictures;
-    for (const GLenum shading : {GL_SMOOTH, GL_FLAT}) {
-        glShadeModel(shading);
+    for (const Drawing& drawing : kDrawings) {
+        glShadeModel(drawing.shading);
+        (drawing.depth ? glEnable : glDisable)(GL_DEPTH_TEST);
         for (const Figure& figure : figures()) {
-            glClear(GL_COLOR_BUFFER_BIT);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             glColor3d(kLevels[0] / kMaxima[0], kLevels[1] / kMaxima[1], kLevels[2] / kMaxima[2]);
             glBegin(GL_TRIANGLES);
             for (const Corners& corners : figure.triangles)
@@ -95,11 +109,11 @@ Image where(Image picture, const Image& other) {
     return picture;
 }
 
-std::string caseName(int index) { return std::string(index < 4 ? "smooth " : "flat ") + figures()[index % 4].name; }
+std::string caseName(int index) { return std::string(kDrawings[index / 4].name) + ", " + figures()[index % 4].name; }
 
 TEST(Dither, EveryRoadGivesEachPixelTheMatrixEntryOfItsWindowPosition) {
     const std::vector<Image> generic = drawAllInChild([] { return drawFigures(Road::Generic, nullptr); });
-    ASSERT_EQ(generic.size(), 8u);
+    ASSERT_EQ(generic.size(), 4 * std::size(kDrawings));
     for (Road road : {Road::Generic, Road::Chain, Road::Integer, Road::Mmx}) {
         const std::vector<Image> pictures = drawAllInChild([road] { return drawFigures(road, nullptr); });
         ASSERT_EQ(pictures.size(), generic.size()) << roadName(road);
