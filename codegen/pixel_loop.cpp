@@ -1,6 +1,8 @@
 // The general row of inline code: depth test, texture, dither and packing, one pixel at a time on the integer
 // registers. Without a texture the three colours stay in registers; with one they stay in the span record, and the
-// registers take the texel.
+// registers take the texel. z and the depth address stay in registers too.
+#include <bit>
+
 #include "codegen/integer_loop.h"
 #include "codegen/texel_walk.h"
 #include "spanlets/tables.h"
@@ -42,8 +44,24 @@ TexelWalk texelWalkOf(const IntegerLoop& loop) {
     return __glOgSetSpanOperands(loop.a, level.log2Width, level.log2Height);
 }
 
+// With depth, z and the depth address stay in ESI and EBP for the whole row. Beside them a texture has the three
+// colour registers for its texel and EDX; without one the colours keep those, and EDX is the only register left.
+constexpr Reg heldZ = esi, heldDepthAddress = ebp;
+
+void emitHeldDepthTest(const IntegerLoop& loop, Label fails) {
+    const auto& [a, state, frame, span] = loop;
+    if (state.depthFunc == GL_NEVER) return a.jmp(fails);
+    Reg compared = heldZ;
+    if (!state.wideDepth) {
+        a.mov(pixel, heldZ);
+        compared = pixel;
+    }
+    emitPixelDepthTest(a, state.depthFunc, state.wideDepth, state.depthWrites, compared, at(heldDepthAddress), fails);
+}
+
 void emitDepthTest(const IntegerLoop& loop, Label fails) {
     const auto& [a, state, frame, span] = loop;
+    if (holdsDepthInRegisters(state)) return emitHeldDepthTest(loop, fails);
     constexpr Reg depth = edx, address = ebp;
     if (state.depthFunc == GL_NEVER) return a.jmp(fails);
     a.mov(depth, span[field::z.current]);
@@ -59,8 +77,24 @@ void emitModulate(const IntegerLoop& loop, int channel) {
         a.movzxByte(texel, at(texel));
         return;
     }
-    constexpr Reg color = edx, square = ebp;
     const auto halfSquare = [](Reg value) { return at(value, addressOf(&kHalfSquares[kHalfSquaresCentre])); };
+    if (holdsDepthInRegisters(state)) {  // with EDX alone, the colour is read twice
+        const auto loadColor = [&] {
+            a.mov(edx, span[field::channels[channel].current]);
+            a.shr(edx, modulationLowBit(state, channel));
+            a.and_(edx, UINT8_MAX);
+        };
+        loadColor();
+        a.sub(edx, texel);
+        a.movzxByte(edx, halfSquare(edx));
+        a.movzxByte(texel, halfSquare(texel));
+        a.sub(texel, edx);
+        loadColor();
+        a.movzxByte(edx, halfSquare(edx));
+        a.add(texel, edx);
+        return;
+    }
+    constexpr Reg color = edx, square = ebp;
     a.mov(color, span[field::channels[channel].current]);
     a.shr(color, modulationLowBit(state, channel));
     a.and_(color, UINT8_MAX);
@@ -76,12 +110,16 @@ void emitTexturedColors(const IntegerLoop& loop, const TexelWalk& walk) {
     const auto& [a, state, frame, span] = loop;
     const bool throughPalette = state.texture->levels[0]->baseFormat == GL_COLOR_INDEX;
     const TexelBytes format = texelBytesOf(state.texture->envBase);
-    emitTexelAddress(a, walk, span[field::texels], throughPalette ? 1 : format.size, esi, edx);
-    if (throughPalette) emitPaletteLookup(a, format.size, esi, edx);
+    const bool held = holdsDepthInRegisters(state);
+    const Reg address = held ? edx : esi, temporary = held ? eax : edx;
+    emitTexelAddress(a, walk, span[field::texels], throughPalette ? 1 : format.size, address, temporary);
+    if (throughPalette) emitPaletteLookup(a, format.size, address, temporary);
 
+    // Held depth leaves no register for the texel's address beside the work on its components: they come in first.
+    for (int i = 0; held && i < state.colorCount; ++i) a.movzxByte(kColors[i], at(address, format.offsets[i]));
     for (int i = 0; i < state.colorCount; ++i) {
         const int bits = state.channels[i].bits();
-        a.movzxByte(kColors[i], at(esi, format.offsets[i]));
+        if (!held) a.movzxByte(kColors[i], at(address, format.offsets[i]));
         if (state.envMode == GL_MODULATE) {
             emitModulate(loop, i);
         } else if (state.dither) {  // leave room for the dither word
@@ -99,8 +137,28 @@ int lowBitOf(const TriangleState& state, const PixelChannel& channel) {
     return state.envMode == GL_MODULATE ? 0 : kByteBits - channel.bits();
 }
 
+// A texel's components are spent once packed, so with held depth they are packed where they lie.
+void emitPackInPlace(const IntegerLoop& loop) {
+    const auto& [a, state, frame, span] = loop;
+    if (state.dither) {
+        a.mov(pixel, frame.ditherPhase);
+        a.shl(pixel, std::countr_zero(uint32_t{kWordBytes}));
+        a.add(pixel, span[field::ditherRow]);
+        a.mov(pixel, at(pixel));
+        for (int i = 0; i < state.colorCount; ++i) a.add(kColors[i], pixel);
+    }
+    for (int i = 0; i < state.colorCount; ++i) {
+        const PixelChannel& channel = state.channels[i];
+        __glOgEmitShiftBy(a, kColors[i], lowBitOf(state, channel), channel.shift);
+        a.and_(kColors[i], channel.max << channel.shift);
+    }
+    a.mov(pixel, kColors[0]);
+    for (int i = 1; i < state.colorCount; ++i) a.or_(pixel, kColors[i]);
+}
+
 void emitPack(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
+    if (holdsDepthInRegisters(state)) return emitPackInPlace(loop);
     if (state.dither) {
         a.mov(ditherWord, span[field::ditherRow]);
         a.mov(esi, frame.ditherPhase);
@@ -130,14 +188,15 @@ void emitStore(Assembler& a, int pixelBytes) {
 
 void emitCopyTexel(const IntegerLoop& loop, const TexelWalk& walk) {
     const auto& [a, state, frame, span] = loop;
-    emitTexelAddress(a, walk, span[field::texels], state.pixelBytes, esi, edx);
-    if (state.pixelBytes == 4) return a.mov(pixel, at(esi));
-    if (state.pixelBytes == 1) return a.mov(dl, at(esi));
+    const Reg address = holdsDepthInRegisters(state) ? eax : esi;
+    emitTexelAddress(a, walk, span[field::texels], state.pixelBytes, address, edx);
+    if (state.pixelBytes == 4) return a.mov(pixel, at(address));
+    if (state.pixelBytes == 1) return a.mov(dl, at(address));
     if (state.pixelBytes == 3) {
-        a.mov(dl, at(esi, 2));
+        a.mov(dl, at(address, 2));
         a.shl(pixel, 16);
     }
-    a.word().mov(pixel, at(esi));
+    a.word().mov(pixel, at(address));
 }
 
 void emitAdvance(const IntegerLoop& loop, const TexelWalk& walk) {
@@ -146,9 +205,13 @@ void emitAdvance(const IntegerLoop& loop, const TexelWalk& walk) {
         a.mov(edx, step);
         a.add(value, edx);
     };
-    if (state.depthActive)
+    if (holdsDepthInRegisters(state)) {
+        a.add(heldZ, span[field::z.xStep]);
+        a.add(heldDepthAddress, span[field::depthAddr.xStep]);
+    } else if (state.depthActive) {
         for (const FixedGroup& group : {field::z, field::depthAddr})
             stepInMemory(span[group.current], span[group.xStep]);
+    }
     for (int i = 0; state.interpolatesColor && i < state.colorCount; ++i) {
         const FixedGroup& group = field::channels[i];
         if (state.texture)
@@ -223,25 +286,12 @@ void emitSegments(const IntegerLoop& loop) {
 
 // ---- Rows with depth and without a texture
 //
-// z and the depth address stay in ESI and EBP for the whole row, beside the three colours, which leaves EDX alone for
-// the compared depth and the pixel. The pixel is put together a byte at a time: each colour is rotated until its bits
-// end the register's low byte, that byte is moved in, and the colour is rotated back. A dither word is not added at
-// the pixel either: the colours carry the word of the pixel in hand, and each step adds the change to the next one.
-// Four pixels, one for each column of the dither matrix, make a round of the row, so each has its change at hand.
+// EDX alone puts the pixel together, a byte at a time: each colour is rotated until its bits end the register's low
+// byte, that byte is moved in, and the colour is rotated back. A dither word is not added at the pixel either: the
+// colours carry the word of the pixel in hand, and each step adds the change to the next one. Four pixels, one for
+// each column of the dither matrix, make a round of the row, so each has its change at hand.
 
-constexpr Reg heldZ = esi, heldDepthAddress = ebp;
 constexpr Reg kLowBytes[] = {al, bl, cl};
-
-void emitHeldDepthTest(const IntegerLoop& loop, Label fails) {
-    const auto& [a, state, frame, span] = loop;
-    if (state.depthFunc == GL_NEVER) return a.jmp(fails);
-    Reg compared = heldZ;
-    if (!state.wideDepth) {
-        a.mov(pixel, heldZ);
-        compared = pixel;
-    }
-    emitPixelDepthTest(a, state.depthFunc, state.wideDepth, state.depthWrites, compared, at(heldDepthAddress), fails);
-}
 
 // The integer part of a 16.16 colour of n bits lies at bits 16 .. 15 + n; rotating by 24 - n ends it at bit 7.
 void emitBytePack(const IntegerLoop& loop) {
@@ -261,7 +311,7 @@ void emitBytePack(const IntegerLoop& loop) {
     if (lastBits < kByteBits) a.shr(pixel, kByteBits - lastBits);
 }
 
-// The changes from each dither word of the row to the next, and the first word in the colours.
+// The changes from each dither word of the row to the next.
 void emitDitherSteps(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
     constexpr Reg row = edx, change = eax;
@@ -331,7 +381,8 @@ bool hasInlineEnvironment(const TriangleState& state) {
 bool modulatesFlatColor(const TriangleState& state) { return state.envMode == GL_MODULATE && state.flatColor; }
 
 bool holdsDepthInRegisters(const TriangleState& state) {
-    if (state.chain || !state.depthActive || state.texture) return false;
+    if (state.chain || !state.depthActive) return false;
+    if (state.texture) return true;
     int low = 0;  // the channels must fill the pixel from bit 0 up, each within a byte
     for (int i = state.colorCount - 1; i >= 0; --i) {
         const PixelChannel& channel = state.channels[i];
@@ -357,12 +408,16 @@ void emitPixelLoopPrologue(const IntegerLoop& loop) {
 
 void __glOgEmitInlinePixelLoop(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
-    if (holdsDepthInRegisters(state)) return emitHeldDepthRow(loop);
+    if (holdsDepthInRegisters(state) && !state.texture) return emitHeldDepthRow(loop);
     a.mov(state.texture ? frame.pixelsLeft : frame.count, kRowWidth);
     a.mov(target, span[field::colorAddr.edge]);
-    if (state.depthActive)
+    if (holdsDepthInRegisters(state)) {
+        a.mov(heldZ, span[field::z.edge]);
+        a.mov(heldDepthAddress, span[field::depthAddr.edge]);
+    } else if (state.depthActive) {
         for (const FixedGroup& group : {field::z, field::depthAddr})
             __glOgEmitMoveViaEax(a, span[group.current], span[group.edge]);
+    }
     if (state.dither) {
         __glOgEmitDitherRowAddress(loop, span[field::longEdge.x]);
         a.mov(frame.ditherPhase, 0);

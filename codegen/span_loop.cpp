@@ -164,7 +164,7 @@ LoopFrame::LoopFrame(const TriangleState& state) {
         slot = at(esp, bytes);
         bytes += size;
     };
-    if (state.dither && holdsDepthInRegisters(state))
+    if (state.dither && holdsDepthInRegisters(state) && !state.texture)
         reserve(ditherSteps, kDitherPeriod * kWordBytes);
     else if (state.dither)
         reserve(ditherPhase, kWordBytes);
