@@ -20,6 +20,7 @@ struct LoopFrame {
     Mem productRows;  // three addresses
     Mem pattern;      // four rows of four pixels
     int32_t bytes = 12;
+    bool heldDepth = false;  // z and the depth address stay in registers, which decides some of the words
 };
 
 struct IntegerLoop {
@@ -32,9 +33,9 @@ struct IntegerLoop {
     SpanRecord span;
 };
 
-// Points `ditherRow` at the dither word of column `x` (in the walk's direction) in the current row, in the table that
-// the set-up chose by that direction.
-void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x);
+// Points `ditherRow`, or the register `into`, at the dither word of column `x` (in the walk's direction) in the current
+// row, in the table that the set-up chose by that direction.
+void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x, Reg into = {});
 
 // A row of one colour, four pixels to a store.
 bool isFlatFill(const TriangleState& state);

@@ -61,7 +61,7 @@ void emitHeldDepthTest(const IntegerLoop& loop, Label fails) {
 
 void emitDepthTest(const IntegerLoop& loop, Label fails) {
     const auto& [a, state, frame, span] = loop;
-    if (holdsDepthInRegisters(state)) return emitHeldDepthTest(loop, fails);
+    if (frame.heldDepth) return emitHeldDepthTest(loop, fails);
     constexpr Reg depth = edx, address = ebp;
     if (state.depthFunc == GL_NEVER) return a.jmp(fails);
     a.mov(depth, span[field::z.current]);
@@ -78,7 +78,7 @@ void emitModulate(const IntegerLoop& loop, int channel) {
         return;
     }
     const auto halfSquare = [](Reg value) { return at(value, addressOf(&kHalfSquares[kHalfSquaresCentre])); };
-    if (holdsDepthInRegisters(state)) {  // with EDX alone, the colour is read twice
+    if (frame.heldDepth) {  // with EDX alone, the colour is read twice
         const auto loadColor = [&] {
             a.mov(edx, span[field::channels[channel].current]);
             a.shr(edx, modulationLowBit(state, channel));
@@ -110,7 +110,7 @@ void emitTexturedColors(const IntegerLoop& loop, const TexelWalk& walk) {
     const auto& [a, state, frame, span] = loop;
     const bool throughPalette = state.texture->levels[0]->baseFormat == GL_COLOR_INDEX;
     const TexelBytes format = texelBytesOf(state.texture->envBase);
-    const bool held = holdsDepthInRegisters(state);
+    const bool held = frame.heldDepth;
     const Reg address = held ? edx : esi, temporary = held ? eax : edx;
     emitTexelAddress(a, walk, span[field::texels], throughPalette ? 1 : format.size, address, temporary);
     if (throughPalette) emitPaletteLookup(a, format.size, address, temporary);
@@ -158,7 +158,7 @@ void emitPackInPlace(const IntegerLoop& loop) {
 
 void emitPack(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
-    if (holdsDepthInRegisters(state)) return emitPackInPlace(loop);
+    if (frame.heldDepth) return emitPackInPlace(loop);
     if (state.dither) {
         a.mov(ditherWord, span[field::ditherRow]);
         a.mov(esi, frame.ditherPhase);
@@ -188,7 +188,7 @@ void emitStore(Assembler& a, int pixelBytes) {
 
 void emitCopyTexel(const IntegerLoop& loop, const TexelWalk& walk) {
     const auto& [a, state, frame, span] = loop;
-    const Reg address = holdsDepthInRegisters(state) ? eax : esi;
+    const Reg address = frame.heldDepth ? eax : esi;
     emitTexelAddress(a, walk, span[field::texels], state.pixelBytes, address, edx);
     if (state.pixelBytes == 4) return a.mov(pixel, at(address));
     if (state.pixelBytes == 1) return a.mov(dl, at(address));
@@ -205,7 +205,7 @@ void emitAdvance(const IntegerLoop& loop, const TexelWalk& walk) {
         a.mov(edx, step);
         a.add(value, edx);
     };
-    if (holdsDepthInRegisters(state)) {
+    if (frame.heldDepth) {
         a.add(heldZ, span[field::z.xStep]);
         a.add(heldDepthAddress, span[field::depthAddr.xStep]);
     } else if (state.depthActive) {
@@ -311,11 +311,10 @@ void emitBytePack(const IntegerLoop& loop) {
     if (lastBits < kByteBits) a.shr(pixel, kByteBits - lastBits);
 }
 
-// The changes from each dither word of the row to the next.
-void emitDitherSteps(const IntegerLoop& loop) {
+// The changes from each dither word of the row to the next; the words start at `row`.
+void emitDitherSteps(const IntegerLoop& loop, Reg row) {
     const auto& [a, state, frame, span] = loop;
-    constexpr Reg row = edx, change = eax;
-    a.mov(row, span[field::ditherRow]);
+    constexpr Reg change = eax;
     for (int column = 0; column < kDitherPeriod; ++column) {
         a.mov(change, at(row, (column + 1) * kWordBytes));
         a.sub(change, at(row, column * kWordBytes));
@@ -327,9 +326,10 @@ void emitHeldDepthRow(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
     a.mov(frame.count, kRowWidth);
     a.mov(target, span[field::colorAddr.edge]);
+    constexpr Reg ditherRow = edx;  // until the colours hold their first words
     if (state.dither) {
-        __glOgEmitDitherRowAddress(loop, span[field::longEdge.x]);
-        emitDitherSteps(loop);
+        __glOgEmitDitherRowAddress(loop, span[field::longEdge.x], ditherRow);
+        emitDitherSteps(loop, ditherRow);
     }
     a.mov(heldZ, span[field::z.edge]);
     a.mov(heldDepthAddress, span[field::depthAddr.edge]);
@@ -339,11 +339,7 @@ void emitHeldDepthRow(const IntegerLoop& loop) {
         else
             a.mov(kColors[i], span[field::channels[i].current]);
     }
-    if (state.dither) {
-        a.mov(pixel, span[field::ditherRow]);
-        a.mov(pixel, at(pixel));
-        for (int i = 0; i < state.colorCount; ++i) a.add(kColors[i], pixel);
-    }
+    for (int i = 0; state.dither && i < state.colorCount; ++i) a.add(kColors[i], at(ditherRow));
 
     const Label nextRound = a.here(), done = a.label();
     const int columns = state.dither ? kDitherPeriod : 1;
@@ -408,10 +404,10 @@ void emitPixelLoopPrologue(const IntegerLoop& loop) {
 
 void __glOgEmitInlinePixelLoop(const IntegerLoop& loop) {
     const auto& [a, state, frame, span] = loop;
-    if (holdsDepthInRegisters(state) && !state.texture) return emitHeldDepthRow(loop);
+    if (frame.heldDepth && !state.texture) return emitHeldDepthRow(loop);
     a.mov(state.texture ? frame.pixelsLeft : frame.count, kRowWidth);
     a.mov(target, span[field::colorAddr.edge]);
-    if (holdsDepthInRegisters(state)) {
+    if (frame.heldDepth) {
         a.mov(heldZ, span[field::z.edge]);
         a.mov(heldDepthAddress, span[field::depthAddr.edge]);
     } else if (state.depthActive) {

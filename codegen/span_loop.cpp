@@ -164,7 +164,8 @@ LoopFrame::LoopFrame(const TriangleState& state) {
         slot = at(esp, bytes);
         bytes += size;
     };
-    if (state.dither && holdsDepthInRegisters(state) && !state.texture)
+    heldDepth = holdsDepthInRegisters(state);
+    if (state.dither && heldDepth && !state.texture)
         reserve(ditherSteps, kDitherPeriod * kWordBytes);
     else if (state.dither)
         reserve(ditherPhase, kWordBytes);
@@ -172,7 +173,7 @@ LoopFrame::LoopFrame(const TriangleState& state) {
     if (state.dither && isFlatFill(state)) reserve(pattern, 16 * state.pixelBytes);
 }
 
-void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x) {
+void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x, Reg into) {
     const auto& [a, state, frame, span] = loop;
     constexpr Reg column = eax, row = ecx, index = edx;
     a.mov(column, x);
@@ -182,6 +183,7 @@ void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x) {
     __glOgEmitMulConst(a, index, row, kDitherRowWords);
     a.add(index, column);
     a.mov(eax, span[field::ditherBase]);
+    if (into.node) return a.lea(into, at(eax).indexed(index, kWordBytes));
     a.lea(eax, at(eax).indexed(index, kWordBytes));
     a.mov(span[field::ditherRow], eax);
 }
