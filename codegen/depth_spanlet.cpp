@@ -6,9 +6,9 @@
 namespace sarne {
 namespace {
 
+// Every general register holds a part of the walk; the record's address waits on the stack until the next stage.
 constexpr Reg coverage = ecx, span = edx;
-constexpr Reg depth = eax, pixelBit = ebx, z = esi, address = edi, addressStep = ebp;
-constexpr Mem survivors = at(esp);
+constexpr Reg depth = eax, pixelBit = ebx, z = esi, address = edi, addressStep = ebp, zStep = edx;
 
 struct DepthTest {
     GLenum function;
@@ -17,10 +17,14 @@ struct DepthTest {
     uint32_t key() const { return (function & 7) | stencil << 3 | writes << 4 | narrow << 5 | offset << 6; }
 };
 
+// Where the walk keeps what it cannot hold in registers: the offset on top, then the surviving pixels.
+Mem polygonOffset() { return at(esp); }
+Mem survivors(const DepthTest& test) { return at(esp, test.offset ? kWordBytes : 0); }
+
 // depth = z + polygonOffset, held within the unsigned range.
 void emitOffsetDepth(Assembler& a) {
     const Label negative = a.shortLabel(), done = a.shortLabel();
-    a.mov(depth, at(span, offsetof(GlSpan, polygonOffset)));
+    a.mov(depth, polygonOffset());
     a.test(depth, depth);
     a.js(negative);
     a.add(depth, z);
@@ -56,26 +60,31 @@ void emitDepthTest(Assembler& a, const DepthTest& test) {
         return emitNextStage(a);
     }
 
-    const std::initializer_list<Reg> kept = {ebx, esi, edi, ebp, coverage};  // the last becomes `survivors`
-    const Label advance = a.shortLabel(), fails = a.shortLabel();
+    const std::initializer_list<Reg> kept = {ebx, esi, edi, ebp, span, coverage};  // the last becomes `survivors`
+    const Label covered = a.shortLabel(), advance = a.shortLabel(), fails = a.shortLabel();
     emitPush(a, kept);
+    if (test.offset) a.push(at(span, offsetof(GlSpan, polygonOffset)));
     a.mov(z, at(span, field::z.current));
     a.mov(address, at(span, field::depthAddr.current));
     a.mov(addressStep, at(span, field::pixelStep));
     a.shl(addressStep, test.narrow ? 1 : 2);
     a.mov(pixelBit, kFirstPixelBit);
+    a.mov(zStep, at(span, field::z.xStep));
 
-    const Label nextPixel = a.here();
+    // Shifting the mask's copy gives the next position's bit as the carry, and zero once no covered one is left.
     a.add(coverage, coverage);
     a.jae(advance);
+    a.place(covered);
     emitPixel(a, test, fails);
     a.place(advance);
     a.add(address, addressStep);
-    a.add(z, at(span, field::z.xStep));
+    a.add(z, zStep);
     a.shr(pixelBit, 1);
-    a.test(coverage, coverage);
-    a.jne(nextPixel);
+    a.add(coverage, coverage);
+    a.jb(covered);
+    a.jne(advance);
 
+    if (test.offset) a.pop(eax);
     emitPop(a, kept);
     if (!test.stencil) {
         const Label someSurvive = a.shortLabel();
@@ -87,7 +96,7 @@ void emitDepthTest(Assembler& a, const DepthTest& test) {
     emitNextStage(a);
 
     a.place(fails);
-    a.xor_(survivors, pixelBit);
+    a.xor_(survivors(test), pixelBit);
     a.jmp(advance);
 }
 

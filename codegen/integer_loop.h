@@ -6,6 +6,8 @@
 
 namespace sarne {
 
+constexpr int kDitherPeriod = 4;  // columns of the dither matrix
+
 // What a loop keeps on the stack below the span record. Only the first three words are always there.
 struct LoopFrame {
     explicit LoopFrame(const TriangleState& state);
@@ -14,9 +16,11 @@ struct LoopFrame {
     static constexpr Mem pixelsLeft = at(esp, 4);  // of the row, after that segment
     static constexpr Mem rowsLeft = at(esp, 8);    // of the half
     Mem ditherPhase;
+    Mem ditherSteps;  // four words, when the depth stays in registers
     Mem productRows;  // three addresses
     Mem pattern;      // four rows of four pixels
     int32_t bytes = 12;
+    bool heldDepth = false;  // z and the depth address stay in registers, which decides some of the words
 };
 
 struct IntegerLoop {
@@ -29,9 +33,9 @@ struct IntegerLoop {
     SpanRecord span;
 };
 
-// Points `ditherRow` at the dither word of column `x` in the current row. Chains take the table from the record,
-// where the set-up chose it by the walk direction; inline code always uses the forward one.
-void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x);
+// Points `ditherRow`, or the register `into`, at the dither word of column `x` (in the walk's direction) in the current
+// row, in the table that the set-up chose by that direction.
+void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x, Reg into = {});
 
 // A row of one colour, four pixels to a store.
 bool isFlatFill(const TriangleState& state);
@@ -40,6 +44,7 @@ void __glOgEmitFlatSpanFill(const IntegerLoop& loop);
 
 // Any other row of inline code, pixel by pixel.
 bool modulatesFlatColor(const TriangleState& state);
+bool holdsDepthInRegisters(const TriangleState& state);
 void emitPixelLoopPrologue(const IntegerLoop& loop);
 void __glOgEmitInlinePixelLoop(const IntegerLoop& loop);
 

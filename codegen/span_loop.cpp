@@ -164,12 +164,16 @@ LoopFrame::LoopFrame(const TriangleState& state) {
         slot = at(esp, bytes);
         bytes += size;
     };
-    if (state.dither) reserve(ditherPhase, kWordBytes);
+    heldDepth = holdsDepthInRegisters(state);
+    if (state.dither && heldDepth && !state.texture)
+        reserve(ditherSteps, kDitherPeriod * kWordBytes);
+    else if (state.dither)
+        reserve(ditherPhase, kWordBytes);
     if (modulatesFlatColor(state)) reserve(productRows, 3 * kWordBytes);
     if (state.dither && isFlatFill(state)) reserve(pattern, 16 * state.pixelBytes);
 }
 
-void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x) {
+void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x, Reg into) {
     const auto& [a, state, frame, span] = loop;
     constexpr Reg column = eax, row = ecx, index = edx;
     a.mov(column, x);
@@ -178,10 +182,8 @@ void __glOgEmitDitherRowAddress(const IntegerLoop& loop, const Mem& x) {
     a.and_(row, 3);
     __glOgEmitMulConst(a, index, row, kDitherRowWords);
     a.add(index, column);
-    if (state.chain)
-        a.mov(eax, span[field::ditherBase]);
-    else
-        a.mov(eax, addressOf(__glDitherRowsForward.data()));
+    a.mov(eax, span[field::ditherBase]);
+    if (into.node) return a.lea(into, at(eax).indexed(index, kWordBytes));
     a.lea(eax, at(eax).indexed(index, kWordBytes));
     a.mov(span[field::ditherRow], eax);
 }

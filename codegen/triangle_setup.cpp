@@ -280,10 +280,10 @@ void emitWalkDirection(SetupGenerator& g) {
     a.place(rightward);
 }
 
-void emitChainFields(SetupGenerator& g) {
+// A leftward walk counts negated columns, so its dither words come from the mirrored table: either way a pixel gets the
+// word of its own column. Chains and inline code read the table from the record alike.
+void emitDitherBase(SetupGenerator& g) {
     Assembler& a = g.a;
-    a.mov(g.span[field::context], addressOf(g.ctx));
-    if (!g.state.dither) return;
     a.mov(edx, g.span[field::pixelStep]);
     a.shr(edx, 31);
     __glOgEmitMoveViaEax(a, g.span[field::ditherBase], absolute(kDitherTables).indexed(edx, kWordBytes));
@@ -370,7 +370,8 @@ void emitSetup(SetupGenerator& g) {
     __glOgEmitVertexRestore(g);
     emitPlanes(g);
     emitWalkDirection(g);
-    if (g.state.chain) emitChainFields(g);
+    if (g.state.chain) a.mov(g.span[field::context], addressOf(g.ctx));
+    if (g.state.dither) emitDitherBase(g);
     a.jmpIndirect(absolute(&g.ctx->procs.generatedSpan));
 
     emitPlaneSubroutines(g);

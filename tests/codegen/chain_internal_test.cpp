@@ -173,6 +173,15 @@ TEST_F(DepthSpanlet, StepsThroughUncoveredPositionsWithoutTouchingThem) {
     for (int i = 0; i < 32; ++i) EXPECT_EQ(rig.depth.get(31 - i, 0), i == 0 || i == 2 || i == 19 ? 80u + i : 100u) << i;
 }
 
+// The offset waits on the stack beside the surviving pixels, and each position's depth is z plus the offset.
+TEST_F(DepthSpanlet, AnOffsetWalkStepsAndDropsItsFailures) {
+    rig.depth.fill([](int, int) { return 100; });
+    span.z = {.current = 80 << 16, .xStep = 1 << 16};
+    span.polygonOffset = 5 << 16;
+    EXPECT_EQ(run(GL_LESS, kRasterPolygonOffset, 0xA0001801), std::vector{0xA0000000});
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(rig.depth.get(31 - i, 0), i == 0 || i == 2 ? 85u + i : 100u) << i;
+}
+
 TEST_F(DepthSpanlet, OnlyAStencilStageHearsOfAChunkThatFailedWhole) {
     for (GLenum function : {GL_LESS, GL_NEVER}) {
         EXPECT_TRUE(run(function, 0, 0xF0000000).empty());

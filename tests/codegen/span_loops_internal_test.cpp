@@ -125,10 +125,9 @@ TEST(SpanLoops, DitherFollowsTheMatrix) {
                     const Triangle triangle = colored(triangleAt({base, 0}, {base, 23}, {tip, 20}),
                                                       {1 + 3 / 16.0f, 2 + 8 / 16.0f, 1 + 13 / 16.0f, 255});
                     rig.draw(triangle);
-                    const bool byWalkColumn = loop == Loop::Integer && shading == kSmooth && leftward;
                     forEachPixel([&](int x, int y) {
                         if (covers(triangle, x, y) != true) return;
-                        const int entry = kDitherMatrix[y & 3][(byWalkColumn ? -x : x) & 3];
+                        const int entry = kDitherMatrix[y & 3][x & 3];
                         for (int c = 0; c < 3; ++c) {
                             ASSERT_EQ(format.channel(rig.color.get(x, y), c),
                                       int(triangle[0].frontColor[c] + entry / 16.0))

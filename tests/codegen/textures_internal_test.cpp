@@ -93,11 +93,14 @@ TEST(InlineTexturing, EveryFormatAndEnvironmentSamplesTheNearestTexel) {
             Texture& texture = textures[i % 6];
             const GLenum envMode = i / 6 % 3 ? GL_MODULATE : i % 4 ? GL_REPLACE : GL_DECAL;
             const bool smooth = i / 6 % 3 == 1, dither = format.bytes == 2 && i >= 18, perspective = i % 5 != 0;
+            const bool depth = i / 2 % 2;
             SCOPED_TRACE(testing::Message() << "format " << format.code << ", case " << i);
-            rig.setFlags((smooth ? kSmooth : 0) | (dither ? kRasterDither : 0));
+            rig.setFlags((smooth ? kSmooth : 0) | (dither ? kRasterDither : 0) | (depth ? kRasterDepthTest : 0));
+            rig.depth.fill([](int, int) { return UINT32_MAX; });
             texture.bind(rig, envMode);
             if (!perspective) rig.ctx->span.rasterFlags &= ~kPerspective;
-            const Triangle triangle = texturedTriangle(random, format, random() & 1, perspective);
+            Triangle triangle = texturedTriangle(random, format, random() & 1, perspective);
+            for (int corner = 0; corner < 3; ++corner) triangle[corner].window.z = 0x1p28f * (1 + 2 * corner % 5);
             rig.draw(triangle, kFpuSingleNearest);
 
             forEachSample(triangle, texture, [&](int x, int y, int index) {
@@ -111,6 +114,9 @@ TEST(InlineTexturing, EveryFormatAndEnvironmentSamplesTheNearestTexel) {
                     // The three truncated squares can lose 2 of a product's last place.
                     ASSERT_NEAR(stored, color * texel / 255, dither ? 1.75 : 2.5) << x << ", " << y;
                 }
+                if (!depth) return;
+                const double z = interpolate(triangle, x, y, [](const GlVertex& v) { return v.window.z; });
+                ASSERT_NEAR(rig.depth.get(x, y) + 0.5, z / 65536, 0.6) << x << ", " << y;
             });
         }
     }

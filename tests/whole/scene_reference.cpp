@@ -117,7 +117,8 @@ int layerTolerance(Road road, bool hasLines) {
     if (inPerspective()) tolerance += 3;
     if (road == Road::Generic) return tolerance;
 
-    if (fiveBits && on(GL_DITHER)) tolerance += 8;  // each road has its own pattern or phase
+    // The chip dithers eight-bit colours by its own arithmetic; the processor's roads share the generic one's.
+    if (fiveBits && on(GL_DITHER) && road == Road::Chip) tolerance += 8;
     if (on(GL_TEXTURE_2D)) tolerance += texturingTolerance(road, hasLines);
     // The chip evaluates fog at the vertices only.
     if (road == Road::Chip && on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST}) && !is(GL_FOG_MODE, {GL_LINEAR}))
