@@ -86,16 +86,17 @@ void carryOver(GlContext* ctx) {
     GlVertexCache& cache = ctx->vertexCache;
     carrySharedVertices(cache.mode, cache.write, cache.count);
     cache.count = carriedCount(cache.mode);
-    cache.completed = 0;                  // a carried vertex is still unlit if none of its primitives has shown yet
-    cache.flags |= kCachePieceContinues;  // so the next piece carries the line stipple on
+    cache.completed = 0;  // a carried vertex is still unlit if none of its primitives has shown yet
 
     uint32_t carriedFlags = 0;
     for (int i = 0; i < cache.count; ++i) carriedFlags |= cache.write[i].flags;
     cache.clipCodes = carriedFlags & VERTEX_REJECT_MASK;
 
     // A line's carried vertices are processed again, and generated code would take an eye-space normal for a new one.
-    ctx->vertexArrays.carriedProcessed = !isLineMode(cache.mode);
-    if (isLineMode(cache.mode) && (carriedFlags & VERTEX_EYE_NORMAL)) cache.flags |= kCacheCompletedEarly;
+    // The next piece of a line carries the stipple pattern on.
+    const bool lines = isLineMode(cache.mode);
+    ctx->vertexArrays.carriedProcessed = !lines;
+    if (lines) cache.flags |= kCachePieceContinues | (carriedFlags & VERTEX_EYE_NORMAL ? kCacheCompletedEarly : 0);
 }
 
 // Draws the `count` vertices at `write`, and leaves `count` at the number carried over.

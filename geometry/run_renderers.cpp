@@ -275,7 +275,7 @@ void renderConsecutive(GlContext* ctx, int first, int count) {
     }
 
     // The vertex cache draws a long primitive in pieces.
-    const Piece piece = {.first = !(ctx->vertexCache.flags & kCachePieceContinues)};
+    const Piece piece = {.first = !(ctx->vertexCache.flags & kCacheAnyPieceContinues)};
     const bool needsClipping = ctx->vertexCache.clipCodes & VERTEX_REJECT_MASK;
     if (const GlHwRunProc chip = chipRenderer<mode>(ctx)) {
         if (isLineMode(mode) && piece.first) ctx->line.lineContinues = false;

@@ -17,7 +17,9 @@ constexpr uint32_t kCacheLoopContinues = 0x1;     // the open line loop has been
 constexpr uint32_t kCachePolygonContinues = 0x2;  // the open polygon has been drawn in part
 constexpr uint32_t kCachePending = 0x4;           // primitives wait to be drawn
 constexpr uint32_t kCacheCompletedEarly = 0x8;    // some vertices were completed before their processing
-constexpr uint32_t kCachePieceContinues = 0x10;   // the open primitive of any mode has been drawn in part
+constexpr uint32_t kCachePieceContinues = 0x10;   // the open line strip or loop has been drawn in part
+// Whether the open primitive has been drawn in part, whatever its mode.
+constexpr uint32_t kCacheAnyPieceContinues = kCacheLoopContinues | kCachePolygonContinues | kCachePieceContinues;
 
 // `sizeBits` has one of these for each number of coordinates that the primitive's vertices came with.
 constexpr uint32_t cacheSizeBit(int coordinates) { return 1u << (coordinates - 2); }
