@@ -20,12 +20,11 @@ void storeBits(GlContext* ctx, const GlBitmap& bitmap, const uint8_t* bits) {
     auto pixel = toPixel(ctx->drawBuffer, bitmapFragment(ctx).color);
     const ScopedDrawing drawing(ctx);
 
-    // The corner is rounded to the nearest pixel. But where rows run top-down, a whole raster position lies just short
-    // of the row below it, and rounding would move the bitmap there.
+    // The corner is the pixel that holds the raster position less the origin: its floor, which truncation gives for
+    // biased coordinates. Rounding would move the bitmap a pixel right of where the core's renderer puts it.
     const GlVector3& position = ctx->state.current.rasterPos.window;
-    const float cornerY = position.y - bitmap.yorig * ctx->yStep;
-    const int32_t left = roundToInt(position.x - bitmap.xorig);
-    const int32_t firstRow = ctx->yInverted ? truncToInt(cornerY) : roundToInt(cornerY);
+    const int32_t left = truncToInt(position.x - bitmap.xorig);
+    const int32_t firstRow = truncToInt(position.y - bitmap.yorig * ctx->yStep);
 
     const GlBuffer surface = *ctx->drawBuffer->head.surface;
     forEachSetBit(ctx, bitmap, bits, left, firstRow,

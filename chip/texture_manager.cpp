@@ -42,11 +42,6 @@ void judgeBaseLevel(GlHwTexture* texture, const GlHwTexelFormat* format) {
     texture->chipLevels = std::min(texture->chainLevels, kChipMaxLevels);
 }
 
-bool hasBorderColor(const GlTextureObject* obj) {
-    const GlColor& color = obj->borderColor;
-    return color.r != 0 || color.g != 0 || color.b != 0 || color.a != 0;
-}
-
 uint8_t* __hwTexImageLevel(GlContext* ctx, GlTextureObject* obj, int32_t level, const GlTexImageShape& shape) {
     uint8_t* texels = __glAllocTexLevel(ctx, obj, level, shape);
     if (!texels) return nullptr;

@@ -61,6 +61,12 @@ struct GlHwTexture : GlTextureObject, GlHwResidentLink {
 inline GlHwTexture* hwTexture(GlTextureObject* obj) { return static_cast<GlHwTexture*>(obj); }
 inline const GlHwTexture* hwTexture(const GlTextureObject* obj) { return static_cast<const GlHwTexture*>(obj); }
 
+// The chip has no border colour: its clamped textures repeat their edge texels, which matches (0, 0, 0, 0) alone.
+inline bool hasBorderColor(const GlTextureObject* obj) {
+    const GlColor& color = obj->borderColor;
+    return color.r != 0 || color.g != 0 || color.b != 0 || color.a != 0;
+}
+
 struct GlHwTextureManager {
     int32_t refCount;
     void (*release)(GlContext* ctx);

@@ -106,7 +106,8 @@ void __hwChooseTextureProcs(GlContext* ctx) {
         hw.lastTexture = texture;
     }
     const std::optional<uint32_t> combine = combineCode(ctx->state.texture.texEnv->mode, texture);
-    if (!combine || texture->levels[0]->border) leaveToSoftware(hw);
+    // The border colour may have been set since the image that made the texture fit for the chip.
+    if (!combine || texture->levels[0]->border || hasBorderColor(texture)) leaveToSoftware(hw);
     computeTextureWords(ctx, hwTexture(texture), combine.value_or(0));
     noteTextureChanges(ctx, hwTexture(texture));
 }

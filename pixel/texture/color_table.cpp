@@ -110,10 +110,14 @@ const int32_t* __glGetColorTableParamCell(GlContext* ctx, GLenum target, GLenum 
     }
 }
 
+// Like every query, refused between glBegin and glEnd; as with the other parameter commands, a bad enumerant is
+// reported first.
 template <class T>
 void __glGetColorTableParameter(GLenum target, GLenum pname, T* params) {
-    const int32_t* cell = __glGetColorTableParamCell(currentContext(), target, pname);
+    GlContext* ctx = currentContext();
+    const int32_t* cell = __glGetColorTableParamCell(ctx, target, pname);
     if (!cell) return __glSetError(GL_INVALID_ENUM);
+    if (rejectInsideBegin(ctx)) return;
     *params = static_cast<T>(*cell);
 }
 

@@ -242,14 +242,15 @@ TEST_F(DirectPixels, BitmapsLandWhereTheCoreRendererPutsThem) {
     EXPECT_TRUE(picturesMatch(direct, draw()));
 }
 
-TEST_F(DirectPixels, ABitmapTakesTheNearestColumnAndItsOwnRowAndHonoursGlNone) {
+// The corner is the pixel that holds the raster position: columns floor(4.75) = 4 and floor(6.25) = 6, row 2 twice.
+TEST_F(DirectPixels, ABitmapTakesTheColumnAndRowUnderTheRasterPositionAndHonoursGlNone) {
     const GLubyte dot = 0x80;
     glRasterPos2f(4.75f, 2.25f);
     glBitmap(1, 1, 0, 0, 1.5f, 0.5f, &dot);
     glBitmap(1, 1, 0, 0, 1.5f, 0, &dot);
     glDrawBuffer(GL_NONE);
     glBitmap(1, 1, 0, 0, 3, 0, &dot);
-    EXPECT_EQ(footprint(window.read()), (Footprint{5, 13, 6, 13, 2}));
+    EXPECT_EQ(footprint(window.read()), (Footprint{4, 13, 6, 13, 2}));
     EXPECT_EQ(getFloat(GL_CURRENT_RASTER_POSITION), 10.75f);
 }
 
