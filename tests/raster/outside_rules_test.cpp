@@ -10,19 +10,22 @@ namespace {
 struct RoadCase {
     Road road;
     int displayBits;
+    bool compiledSetup = true;  // the fast path sets triangles up with generated code, or else with its own C++
+
+    std::string name() const { return roadName(road) + std::to_string(displayBits) + (compiledSetup ? "" : "Setup"); }
 };
 
-std::ostream& operator<<(std::ostream& stream, const RoadCase& c) {
-    return stream << roadName(c.road) << c.displayBits;
-}
+constexpr RoadCase kRoads[] = {{Road::Chip, 16},  {Road::Chip, 32},    {Road::Generic, 16}, {Road::Generic, 32},
+                               {Road::Chain, 16}, {Road::Integer, 16}, {Road::Mmx, 16},     {Road::Chain, 16, false}};
 
-constexpr RoadCase kRoads[] = {{Road::Chip, 16},    {Road::Chip, 32},     {Road::Generic, 16}, {Road::Generic, 32},
-                               {Road::Chain, 16},   {Road::Integer, 16},  {Road::Mmx, 16}};
+WindowConfig configure(const RoadCase& c) {
+    if (!c.compiledSetup) setenv("__GL_GENERIC_SETUP", "1", true);
+    return {.width = 64, .height = 64, .displayBits = c.displayBits};
+}
 
 class OutsideRules : public testing::TestWithParam<RoadCase> {
 protected:
-    static constexpr int kSize = 64;
-    const Canvas canvas{{.width = kSize, .height = kSize, .displayBits = GetParam().displayBits}, GetParam().road};
+    const Canvas canvas{configure(GetParam()), GetParam().road};
 
     // Adds one level of red for each fragment.
     void countHits() const {
@@ -73,15 +76,20 @@ TEST_P(OutsideRules, HugeTrianglesSharingAnEdgeDrawEachPixelOnce) {
     countHits();
     for (const double reach : {1e3, 1e5, 1e7}) {
         clearAll();
-        draw(GL_TRIANGLES, {{-reach, -reach * 0.9}, {reach, reach * 1.1}, {-reach, reach}, {-reach, -reach * 0.9},
-                            {reach, -reach}, {reach, reach * 1.1}});
+        draw(GL_TRIANGLES, {{-reach, -reach * 0.9},
+                            {reach, reach * 1.1},
+                            {-reach, reach},
+                            {-reach, -reach * 0.9},
+                            {reach, -reach},
+                            {reach, reach * 1.1}});
         const Grid<int> count = hits();
-        forEachPixel(canvas, [&](int x, int row) { ASSERT_EQ(count.at(x, row), 1) << x << ", " << row << " " << reach; });
+        forEachPixel(canvas,
+                     [&](int x, int row) { ASSERT_EQ(count.at(x, row), 1) << x << ", " << row << " " << reach; });
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, OutsideRules, testing::ValuesIn(kRoads),
-                         [](const auto& info) { return roadName(info.param.road) + std::to_string(info.param.displayBits); });
+                         [](const auto& info) { return info.param.name(); });
 
 }  // namespace
 }  // namespace sarne::test
