@@ -3,6 +3,7 @@
 #include <random>
 
 #include "tests/raster/canvas.h"
+#include "tests/support/blend_factor.h"
 
 namespace sarne::test {
 namespace {
@@ -85,6 +86,275 @@ TEST_P(OutsideRules, HugeTrianglesSharingAnEdgeDrawEachPixelOnce) {
         const Grid<int> count = hits();
         forEachPixel(canvas,
                      [&](int x, int row) { ASSERT_EQ(count.at(x, row), 1) << x << ", " << row << " " << reach; });
+    }
+}
+
+// A block of 8 x 8 pixels for each case, eight to a row; its middle pixel is read.
+constexpr int kCellsPerRow = 8;
+void fillCell(int cell, double z = 0.5) {
+    const int x = cell % kCellsPerRow * 8, row = cell / kCellsPerRow * 8;
+    drawRect(x + 1, row + 1, x + 7, row + 7, z);
+}
+Pixel middleOf(int cell) { return {cell % kCellsPerRow * 8 + 4, cell / kCellsPerRow * 8 + 4}; }
+
+TEST_P(OutsideRules, EveryBlendFactorFollowsItsFormula) {
+    constexpr GLenum kSources[] = {GL_ZERO,
+                                   GL_ONE,
+                                   GL_DST_COLOR,
+                                   GL_ONE_MINUS_DST_COLOR,
+                                   GL_SRC_ALPHA,
+                                   GL_ONE_MINUS_SRC_ALPHA,
+                                   GL_DST_ALPHA,
+                                   GL_ONE_MINUS_DST_ALPHA,
+                                   GL_SRC_ALPHA_SATURATE};
+    constexpr GLenum kDestinations[] = {GL_ZERO,      GL_ONE,
+                                        GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                        GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
+    const Levels& max = canvas.maxima;
+    const bool hasAlpha = getInteger(GL_ALPHA_BITS) > 0;
+    const double source[] = {0.7, 0.3, 0.55, 0.6};
+    // The chip multiplies bytes by bytes and keeps the high one, which can lose more than a level at 8 bits.
+    const double tolerance = GetParam().road == Road::Chip && GetParam().displayBits == 32 ? 2.01 : 1.01;
+    for (const double destinationAlpha : {0.25, 0.75}) {
+        clearAll();
+        glDisable(GL_BLEND);
+        glColor4d(0.2, 0.65, 0.8, destinationAlpha);
+        for (int cell = 0; cell < 64; ++cell) fillCell(cell);
+        const Grid<Levels> before = canvas.colors();
+        glEnable(GL_BLEND);
+        glColor4dv(source);
+        int cell = 0;
+        for (const GLenum s : kSources) {
+            for (const GLenum d : kDestinations) {
+                if (cell == 64) break;
+                glBlendFunc(s, d);
+                fillCell(cell++);
+            }
+        }
+        const Grid<Levels> after = canvas.colors();
+        cell = 0;
+        for (const GLenum s : kSources) {
+            for (const GLenum d : kDestinations) {
+                if (cell == 64) break;
+                const auto [x, row] = middleOf(cell++);
+                const Levels& stored = before.at(x, row);
+                const double da = hasAlpha ? double(stored[3]) / max[3] : 1;
+                for (int c = 0; c < (hasAlpha ? 4 : 3); ++c) {
+                    const double dst = double(stored[c]) / max[c];
+                    const bool saturatedAlpha = s == GL_SRC_ALPHA_SATURATE && c == 3;
+                    const double sf = saturatedAlpha ? 1 : blendFactor(s, source[c], dst, source[3], da);
+                    const double df = blendFactor(d, source[c], dst, source[3], da);
+                    const double exact = std::clamp(source[c] * sf + dst * df, 0.0, 1.0) * max[c];
+                    EXPECT_NEAR(after.at(x, row)[c], exact, tolerance)
+                        << std::hex << s << " " << d << std::dec << " channel " << c << " under " << destinationAlpha;
+                }
+            }
+        }
+    }
+}
+
+// Every operation on source and destination levels whose bits differ in every way.
+TEST_P(OutsideRules, EveryLogicOpWorksOnTheStoredBits) {
+    const Levels& max = canvas.maxima;
+    const Levels source{max[0] * 5 / 8, max[1] * 3 / 8, max[2], 0}, destination{max[0] * 3 / 8, max[1], max[2] / 3, 0};
+    clearAll();
+    canvas.setLevels(destination[0], destination[1], destination[2]);
+    for (int cell = 0; cell < 16; ++cell) fillCell(cell);
+    glEnable(GL_COLOR_LOGIC_OP);
+    canvas.setLevels(source[0], source[1], source[2]);
+    for (int op = 0; op < 16; ++op) {
+        glLogicOp(GL_CLEAR + op);
+        fillCell(op);
+    }
+    const Grid<Levels> after = canvas.colors();
+    for (int op = 0; op < 16; ++op) {
+        const auto [x, row] = middleOf(op);
+        for (int c = 0; c < 3; ++c) {
+            const unsigned s = source[c], d = destination[c];
+            const unsigned results[16] = {0,        s & d,    s & ~d, s,      ~s & d, d,      s ^ d,    s | d,
+                                          ~(s | d), ~(s ^ d), ~d,     s | ~d, ~s,     ~s | d, ~(s & d), ~0u};
+            EXPECT_EQ(after.at(x, row)[c], int(results[op] & max[c])) << "op " << op << " channel " << c;
+        }
+    }
+}
+
+// The colour of the vertex that OpenGL names for each primitive, and none of the others.
+TEST_P(OutsideRules, FlatShadingTakesTheProvokingVertexOfEachPrimitive) {
+    const Levels& max = canvas.maxima;
+    glShadeModel(GL_FLAT);
+    const auto colorOf = [&](int i) { return Levels{(i * 5 + 3) % (max[0] + 1), (i * 11 + 7) % (max[1] + 1), i, 255}; };
+    const auto drawStrip = [&](GLenum mode, std::initializer_list<Point> points) {
+        clearAll();
+        glBegin(mode);
+        int i = 1;
+        for (const Point& p : points) {
+            const Levels level = colorOf(i++);
+            canvas.setLevels(level[0], level[1], level[2]);
+            vertex(p);
+        }
+        glEnd();
+        return canvas.colors();
+    };
+    const struct {
+        GLenum mode;
+        std::vector<std::pair<Pixel, int>> samples;  // a pixel and the vertex, from 1, whose colour it has
+    } cases[] = {
+        {GL_POINTS, {{{10, 10}, 1}, {{20, 10}, 2}}},
+        {GL_LINES, {{{12, 10}, 2}, {{12, 20}, 4}}},
+        {GL_LINE_STRIP, {{{12, 10}, 2}, {{30, 15}, 3}, {{12, 20}, 4}}},
+        {GL_LINE_LOOP, {{{12, 10}, 2}, {{30, 15}, 3}, {{12, 20}, 4}, {{4, 15}, 1}}},
+        {GL_TRIANGLES, {{{8, 12}, 3}, {{40, 12}, 6}}},
+        {GL_TRIANGLE_STRIP, {{{12, 20}, 3}, {{22, 8}, 4}, {{32, 20}, 5}}},
+        {GL_TRIANGLE_FAN, {{{30, 10}, 3}, {{30, 40}, 4}}},
+        {GL_QUADS, {{{10, 10}, 4}, {{40, 40}, 8}}},
+        {GL_QUAD_STRIP, {{{10, 10}, 4}, {{30, 10}, 6}}},
+        {GL_POLYGON, {{{20, 20}, 1}}},
+    };
+    for (const auto& c : cases) {
+        Grid<Levels> colors{0, 0, {}};
+        switch (c.mode) {
+        case GL_POINTS: colors = drawStrip(c.mode, {{10.5, 10.5}, {20.5, 10.5}}); break;
+        case GL_LINES: colors = drawStrip(c.mode, {{4, 10.5}, {30, 10.5}, {4, 20.5}, {30, 20.5}}); break;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP: colors = drawStrip(c.mode, {{4, 10.5}, {30.5, 10.5}, {30.5, 20.5}, {4, 20.5}}); break;
+        case GL_TRIANGLES: colors = drawStrip(c.mode, {{4, 4}, {24, 4}, {4, 24}, {36, 4}, {56, 4}, {36, 24}}); break;
+        case GL_TRIANGLE_STRIP: colors = drawStrip(c.mode, {{2, 24}, {12, 4}, {22, 24}, {32, 4}, {42, 24}}); break;
+        case GL_TRIANGLE_FAN: colors = drawStrip(c.mode, {{2, 2}, {60, 2}, {60, 60}, {2, 60}}); break;
+        case GL_QUADS:
+            colors = drawStrip(c.mode, {{2, 2}, {20, 2}, {20, 20}, {2, 20}, {30, 30}, {50, 30}, {50, 50}, {30, 50}});
+            break;
+        case GL_QUAD_STRIP: colors = drawStrip(c.mode, {{2, 2}, {2, 20}, {20, 2}, {20, 20}, {40, 2}, {40, 20}}); break;
+        default: colors = drawStrip(c.mode, {{2, 2}, {40, 2}, {50, 30}, {20, 50}, {2, 30}}); break;
+        }
+        for (const auto& [pixel, provoking] : c.samples) {
+            EXPECT_EQ(colors.at(pixel.first, pixel.second), colorOf(provoking))
+                << "mode " << c.mode << " at " << pixel.first << ", " << pixel.second;
+        }
+    }
+}
+
+bool compares(GLenum func, double incoming, double reference) {
+    const bool less = incoming<reference, equal = incoming == reference, greater = incoming> reference;
+    return std::array{false, less, equal, less || equal, greater, !equal, !less, true}[func - GL_NEVER];
+}
+
+TEST_P(OutsideRules, TheAlphaTestComparesWithTheClampedReference) {
+    // Reference and alpha. An alpha that equals a reference between two levels may be rounded either way.
+    const std::pair<double, double> kCases[] = {{-0.5, 0},   {-0.5, 0.25}, {1.5, 1}, {1.5, 0.75},
+                                                {0.5, 0.75}, {0.5, 0.25},  {1, 1},   {0, 0}};
+    glEnable(GL_ALPHA_TEST);
+    for (int func = 0; func < 8; ++func) {
+        for (int i = 0; i < 8; ++i) {
+            glAlphaFunc(GL_NEVER + func, kCases[i].first);
+            glColor4d(1, 1, 1, kCases[i].second);
+            fillCell(func * 8 + i);
+        }
+    }
+    const PixelSet drawn = canvas.drawn();
+    for (int func = 0; func < 8; ++func) {
+        for (int i = 0; i < 8; ++i) {
+            const auto [reference, alpha] = kCases[i];
+            EXPECT_EQ(drawn.count(middleOf(func * 8 + i)),
+                      compares(GL_NEVER + func, alpha, std::clamp(reference, 0.0, 1.0)))
+                << "function " << func << " reference " << reference << " alpha " << alpha;
+        }
+    }
+}
+
+// Multipass drawing: a second pass over the same triangles with GL_EQUAL finds every pixel of the first, even where
+// blending or a texture sends it down another road.
+TEST_P(OutsideRules, ASecondPassWithAnEqualDepthTestFindsEveryPixel) {
+    glEnable(GL_DEPTH_TEST);
+    std::mt19937 random(9);
+    std::vector<Point> points;
+    for (int i = 0; i < 5 * 3; ++i) {
+        points.push_back(
+            {double(random() % 1000) / 999 * 64, double(random() % 1000) / 999 * 64, double(random() % 1000) / 999});
+    }
+    const auto drawScene = [&] {
+        glBegin(GL_TRIANGLES);
+        for (const Point& p : points) vertex(p);
+        glEnd();
+    };
+    for (const int secondPass : {0, 1, 2}) {
+        clearAll();
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glDepthFunc(GL_LESS);
+        glDepthMask(true);
+        glColor3f(1, 0, 0);
+        drawScene();
+        const PixelSet first = canvas.drawn();
+        glDepthFunc(GL_EQUAL);
+        glDepthMask(false);
+        glColor3f(0, 1, 0);
+        if (secondPass == 1) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+        } else if (secondPass == 2) {
+            useTexture({{0, 255, 0, 255}});
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            glTexCoord2f(0.5f, 0.5f);
+        }
+        drawScene();
+        const Grid<Levels> colors = canvas.colors();
+        int missed = 0;
+        for (const auto& [x, row] : first) missed += colors.at(x, row)[1] == 0;
+        EXPECT_EQ(missed, 0) << "second pass " << secondPass << " of " << first.size();
+    }
+}
+
+// Depth at the near and far planes of a 16-bit buffer, through the whole range and a part of it.
+TEST_P(OutsideRules, DepthAtTheNearAndFarPlanesReachesTheBuffersEnds) {
+    glEnable(GL_DEPTH_TEST);
+    const struct {
+        double nearValue, farValue;
+        GLenum func;
+        bool farDrawn;
+    } cases[] = {{0, 1, GL_LESS, false}, {0, 1, GL_LEQUAL, true}, {0.25, 0.75, GL_LESS, true}, {1, 0, GL_LEQUAL, true}};
+    for (const auto& c : cases) {
+        glDepthRange(0, 1);
+        clearAll();
+        glDepthRange(c.nearValue, c.farValue);
+        glDepthFunc(c.func);
+        glColor3f(1, 1, 1);
+        // In raster coordinates z is the depth that the range maps from [0, 1].
+        drawRect(2, 2, 30, 30, 0);
+        drawRect(34, 2, 62, 30, 1);
+        const Grid<int> depth = canvas.depths();
+        const PixelSet drawn = canvas.drawn();
+        EXPECT_NEAR(depth.at(16, 16), 65535 * c.nearValue, 1) << c.nearValue << " " << c.farValue;
+        EXPECT_EQ(drawn.count({48, 16}), c.farDrawn) << c.nearValue << " " << c.farValue;
+        if (c.farDrawn) {
+            EXPECT_NEAR(depth.at(48, 16), 65535 * c.farValue, 1) << c.nearValue << " " << c.farValue;
+        }
+    }
+}
+
+// One unit is two levels of a 16-bit buffer; the factor scales the steeper of the depth's slopes. Each road is held
+// to the depths that it draws without the offset, which it may take from vertices snapped to its own grid.
+TEST_P(OutsideRules, PolygonOffsetAddsTheSameOnEveryRoad) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    const auto drawSlope = [] {
+        clearAll();
+        // The depth rises by 1/256 of the range for each column, and by half that for each row.
+        draw(GL_QUADS, {{0, 0, 0.25}, {64, 0, 0.5}, {64, 64, 0.625}, {0, 64, 0.375}});
+    };
+    drawSlope();
+    const Grid<int> plain = canvas.depths();
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    const struct { float factor, units; } cases[] = {{0, 5}, {2, 0}, {-1.5, -3}, {1, 1}};
+    for (const auto& c : cases) {
+        glPolygonOffset(c.factor, c.units);
+        drawSlope();
+        const Grid<int> depth = canvas.depths();
+        const double offset = c.factor * 65535.0 / 256 + 2.0 * c.units;
+        for (const auto& [x, row] : block(2, 61, 2, 61)) {
+            ASSERT_NEAR(depth.at(x, row) - plain.at(x, row), offset, 1.5)
+                << c.factor << " " << c.units << " at " << x << ", " << row;
+        }
     }
 }
 
