@@ -358,6 +358,235 @@ TEST_P(OutsideRules, PolygonOffsetAddsTheSameOnEveryRoad) {
     }
 }
 
+// A point is drawn when its centre lies in the window, also at its very edge, and a wide one is cut there. An odd
+// square is centred on the pixel, an even one on the nearest corner.
+TEST_P(OutsideRules, PointsAtTheWindowsEdgeAreDrawnWhileTheirCentreIsInside) {
+    const struct {
+        Point centre;
+        float size;
+        PixelSet pixels;
+    } cases[] = {
+        {{0.5, 0.5}, 1, {{0, 0}}},
+        {{63.5, 63.5}, 1, {{63, 63}}},
+        {{0.01, 30.5}, 1, {{0, 30}}},
+        {{63.99, 30.5}, 1, {{63, 30}}},
+        {{-0.01, 30.5}, 1, {}},
+        {{30.5, 64.01}, 1, {}},
+        {{0.5, 20.5}, 5, block(0, 2, 18, 22)},
+        {{63.7, 63.7}, 4, block(62, 63, 62, 63)},
+        {{10.3, 40.8}, 2, block(9, 10, 40, 41)},
+        {{20.5, 40.5}, 3, block(19, 21, 39, 41)},
+        {{-0.5, 20.5}, 5, {}},
+    };
+    for (const auto& c : cases) {
+        clearAll();
+        glPointSize(c.size);
+        glColor3f(1, 1, 1);
+        draw(GL_POINTS, {c.centre});
+        EXPECT_EQ(canvas.drawn(), c.pixels) << c.centre.x << ", " << c.centre.y << " size " << c.size;
+    }
+}
+
+// A thin line takes each pixel whose diamond it leaves: from one centre to another it takes the first and not the
+// last, in every direction; a loop closes.
+TEST_P(OutsideRules, ThinLinesLeaveTheirLastPixelOutAndALoopCloses) {
+    glColor3f(1, 1, 1);
+    const struct {
+        Point from, to;
+    } cases[] = {{{10.5, 30.5}, {20.5, 30.5}}, {{20.5, 30.5}, {10.5, 30.5}}, {{30.5, 10.5}, {30.5, 20.5}},
+                 {{30.5, 20.5}, {30.5, 10.5}}, {{10.5, 10.5}, {20.5, 20.5}}, {{20.5, 20.5}, {10.5, 10.5}},
+                 {{40.5, 20.5}, {50.5, 10.5}}, {{50.5, 10.5}, {40.5, 20.5}}};
+    for (const auto& c : cases) {
+        clearAll();
+        draw(GL_LINES, {c.from, c.to});
+        PixelSet expected;
+        const int steps = int(std::max(std::abs(c.to.x - c.from.x), std::abs(c.to.y - c.from.y)));
+        for (int i = 0; i < steps; ++i) {
+            expected.insert(
+                {int(c.from.x + (c.to.x - c.from.x) * i / steps), int(c.from.y + (c.to.y - c.from.y) * i / steps)});
+        }
+        EXPECT_EQ(canvas.drawn(), expected) << c.from.x << ", " << c.from.y << " to " << c.to.x << ", " << c.to.y;
+    }
+    clearAll();
+    draw(GL_LINE_LOOP, {{4.5, 4.5}, {40.5, 4.5}, {40.5, 30.5}, {4.5, 30.5}});
+    PixelSet outline = block(4, 40, 4, 4);
+    outline.merge(block(4, 4, 4, 30));
+    outline.merge(block(40, 40, 4, 30));
+    outline.merge(block(4, 40, 30, 30));
+    EXPECT_EQ(canvas.drawn(), outline);
+}
+
+// A user plane is fixed in eye space by the model-view matrix of its glClipPlane; the depth range's planes cut a
+// polygon that leaves it.
+TEST_P(OutsideRules, PolygonsAreCutByUserPlanesInEyeSpaceAndByTheNearAndFarPlanes) {
+    glColor3f(1, 1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslated(10, 0, 0);
+    const GLdouble rightOf20[] = {1, 0, 0, -20};
+    glClipPlane(GL_CLIP_PLANE0, rightOf20);
+    glLoadIdentity();
+    glEnable(GL_CLIP_PLANE0);
+    drawRect(0, 0, 64, 64);
+    EXPECT_EQ(canvas.drawn(), block(30, 63, 0, 63));
+    glDisable(GL_CLIP_PLANE0);
+
+    // From depth -0.5 at the left to 1.5 at the right; only the middle half lies between the planes.
+    clearAll();
+    draw(GL_QUADS, {{0, 8, -0.5}, {64, 8, 1.5}, {64, 24, 1.5}, {0, 24, -0.5}});
+    EXPECT_EQ(canvas.drawn(), block(16, 47, 8, 23));
+}
+
+// The viewport's odd size and offset and the scissor box, for drawing and for clearing, in window rows bottom-up.
+TEST_P(OutsideRules, OddViewportsAndScissorBoxesHoldExactly) {
+    glViewport(3, 5, 37, 21);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glColor3f(1, 1, 1);
+    glRectf(0, 0, 1, 1);
+    EXPECT_EQ(canvas.drawn(), block(3, 39, 63 - 25, 63 - 5));
+
+    glDisable(GL_SCISSOR_TEST);
+    clearAll();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(7, 2, 19, 33);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(canvas.drawn(), block(7, 25, 63 - 34, 63 - 2));
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glRectf(0, 0, 1, 1);
+    EXPECT_EQ(canvas.drawn(), block(7, 25, 63 - 25, 63 - 5));
+}
+
+// Fog by each formula, at eye distances that are the object depths here, over a colour and over a texture.
+TEST_P(OutsideRules, FogFollowsEachFormulaAlsoOverATexture) {
+    const Levels& max = canvas.maxima;
+    const GLfloat fogColor[] = {0, 0, 1, 1};
+    glFogfv(GL_FOG_COLOR, fogColor);
+    glEnable(GL_FOG);
+    const struct {
+        GLenum mode;
+        float start, end, density;
+        double z, factor;
+    } cases[] = {
+        {GL_LINEAR, 0.25f, 0.75f, 1, 0.5, 0.5}, {GL_LINEAR, 0.25f, 0.75f, 1, 0.125, 1},
+        {GL_LINEAR, 0.25f, 0.75f, 1, 0.875, 0}, {GL_LINEAR, 0.5f, 0.5f, 1, 0.75, 0},
+        {GL_EXP, 0, 1, 2, 0.5, std::exp(-1.0)}, {GL_EXP2, 0, 1, 2, 0.25, std::exp(-0.25)},
+        {GL_EXP, 0, 1, 0.5, 1, std::exp(-0.5)},
+    };
+    for (const bool textured : {false, true}) {
+        clearAll();
+        if (textured) {
+            useTexture({{0, 255, 0, 255}});
+            glTexCoord2f(0.5f, 0.5f);
+        }
+        glColor3f(1, 0, 0);
+        int cell = 0;
+        for (const auto& c : cases) {
+            glFogi(GL_FOG_MODE, c.mode);
+            glFogf(GL_FOG_START, c.start);
+            glFogf(GL_FOG_END, c.end);
+            glFogf(GL_FOG_DENSITY, c.density);
+            fillCell(cell++, c.z);
+        }
+        glDisable(GL_TEXTURE_2D);
+        const Grid<Levels> colors = canvas.colors();
+        cell = 0;
+        for (const auto& c : cases) {
+            const auto [x, row] = middleOf(cell++);
+            const Levels& got = colors.at(x, row);
+            const int lit = textured ? 1 : 0;
+            EXPECT_NEAR(got[lit], c.factor * max[lit], 1.01) << c.mode << " at " << c.z << " textured " << textured;
+            EXPECT_NEAR(got[2], (1 - c.factor) * max[2], 1.01) << c.mode << " at " << c.z << " textured " << textured;
+        }
+    }
+}
+
+// Each environment mode with each base format, as OpenGL 1.1's table of texture functions has it, from the texel
+// as the texture stores it.
+TEST_P(OutsideRules, EveryTextureFunctionFollowsItsTable) {
+    const Levels& max = canvas.maxima;
+    const bool hasAlpha = getInteger(GL_ALPHA_BITS) > 0;
+    const double f[] = {0.8, 0.4, 0.2, 0.6}, env[] = {0.1, 0.9, 0.5, 0.3};
+    const GLubyte texel[] = {68, 136, 255, 102};  // the first one or two also for the smaller formats
+    const struct {
+        GLenum base, format;
+        int components;
+    } formats[] = {{GL_ALPHA, GL_ALPHA, 1},
+                   {GL_LUMINANCE, GL_LUMINANCE, 1},
+                   {GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, 2},
+                   {GL_INTENSITY, GL_LUMINANCE, 1},
+                   {GL_RGB, GL_RGB, 3},
+                   {GL_RGBA, GL_RGBA, 4}};
+    const GLenum modes[] = {GL_REPLACE, GL_MODULATE, GL_DECAL, GL_BLEND};
+
+    // The colour or alpha that the table gives. `t` is the stored texel as glGetTexImage gives it in RGBA.
+    const auto expected = [&](GLenum base, GLenum mode, const double(&t)[4], int c) {
+        const bool alpha = c == 3;
+        double ct = t[c], at = t[3];
+        bool hasColor = true, hasTexAlpha = true;
+        switch (base) {
+        case GL_ALPHA: hasColor = false; break;
+        case GL_LUMINANCE: ct = t[0], hasTexAlpha = false; break;
+        case GL_LUMINANCE_ALPHA: ct = t[0]; break;
+        case GL_INTENSITY: ct = at = t[0]; break;
+        case GL_RGB: hasTexAlpha = false; break;
+        default: break;
+        }
+        if (!(alpha ? hasTexAlpha : hasColor)) return f[c];
+        const double value = alpha ? at : ct;
+        switch (mode) {
+        case GL_REPLACE: return value;
+        case GL_MODULATE: return f[c] * value;
+        case GL_DECAL: return alpha ? f[3] : base == GL_RGB ? ct : f[c] * (1 - at) + ct * at;
+        default: return alpha && base != GL_INTENSITY ? f[3] * at : f[c] * (1 - value) + env[c] * value;
+        }
+    };
+
+    const GLfloat envColor[] = {float(env[0]), float(env[1]), float(env[2]), float(env[3])};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glEnable(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glColor4dv(f);
+    glTexCoord2f(0.5f, 0.5f);
+    struct Drawn {
+        GLenum base, mode;
+        double value[4];
+    };
+    std::vector<Drawn> drawn;
+    for (const auto& [base, format, components] : formats) {
+        std::vector<GLubyte> texels;
+        for (int i = 0; i < 4; ++i) texels.insert(texels.end(), texel, texel + components);
+        glTexImage2D(GL_TEXTURE_2D, 0, base, 2, 2, 0, format, GL_UNSIGNED_BYTE, texels.data());
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << base;
+        GLubyte stored[4 * 4];
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored);
+        double t[4];
+        for (int c = 0; c < 4; ++c) t[c] = stored[c] / 255.0;
+        for (const GLenum mode : modes) {
+            // Decal is defined for colour textures only.
+            if (mode == GL_DECAL && components < 3) continue;
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
+            fillCell(int(drawn.size()));
+            Drawn d{base, mode, {}};
+            for (int c = 0; c < 4; ++c) d.value[c] = expected(base, mode, t, c);
+            drawn.push_back(d);
+        }
+    }
+    const Grid<Levels> colors = canvas.colors();
+    for (size_t cell = 0; cell < drawn.size(); ++cell) {
+        const auto [x, row] = middleOf(int(cell));
+        for (int c = 0; c < (hasAlpha ? 4 : 3); ++c) {
+            EXPECT_NEAR(colors.at(x, row)[c], drawn[cell].value[c] * max[c], 1.51)
+                << std::hex << drawn[cell].base << " " << drawn[cell].mode << std::dec << " channel " << c;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, OutsideRules, testing::ValuesIn(kRoads),
                          [](const auto& info) { return info.param.name(); });
 
