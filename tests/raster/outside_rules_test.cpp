@@ -72,6 +72,41 @@ TEST_P(OutsideRules, AFanOfSliversDrawsEachPixelOnce) {
     }
 }
 
+// Every corner of this mesh lies on a pixel's centre, and its rows are cut at random into triangles of every shape.
+TEST_P(OutsideRules, AMeshWithCornersOnPixelCentresDrawsEachPixelOnce) {
+    countHits();
+    std::mt19937 random(6);
+    for (int round = 0; round < 4; ++round) {
+        clearAll();
+        Point mesh[8][8];
+        for (int j = 0; j < 8; ++j) {
+            for (int i = 0; i < 8; ++i) {
+                const bool rim = i == 0 || i == 7 || j == 0 || j == 7;
+                const double wobble[2] = {rim ? 0.0 : double(int(random() % 5) - 2),
+                                          rim ? 0.0 : double(int(random() % 5) - 2)};
+                mesh[j][i] = {4.5 + 8 * i + wobble[0], 4.5 + 8 * j + wobble[1]};
+            }
+        }
+        glBegin(GL_TRIANGLES);
+        for (int j = 0; j < 7; ++j) {
+            for (int i = 0; i < 7; ++i) {
+                const Point &a = mesh[j][i], &b = mesh[j][i + 1], &c = mesh[j + 1][i + 1], &d = mesh[j + 1][i];
+                for (const Point& p : random() % 2 ? std::array{a, b, c, a, c, d} : std::array{a, b, d, b, c, d})
+                    vertex(p);
+            }
+        }
+        glEnd();
+        const Grid<int> count = hits();
+        // The outline runs through the centres of its outer pixels, which a road may count inside or outside.
+        forEachPixel(canvas, [&](int x, int row) {
+            const bool inside = x > 4 && x < 60 && row > 4 && row < 60;
+            const bool outline = !inside && x >= 4 && x <= 60 && row >= 4 && row <= 60;
+            ASSERT_TRUE(outline ? count.at(x, row) <= 1 : count.at(x, row) == int(inside))
+                << x << ", " << row << " in round " << round << ": " << count.at(x, row);
+        });
+    }
+}
+
 // Two triangles far larger than the window meet on a diagonal through it.
 TEST_P(OutsideRules, HugeTrianglesSharingAnEdgeDrawEachPixelOnce) {
     countHits();
