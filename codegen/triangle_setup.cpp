@@ -25,6 +25,9 @@ constexpr uint32_t kFirstCentreBits = std::bit_cast<uint32_t>(kWindowBias + 1.0f
 constexpr int32_t kWindowX = offsetof(GlVertex, window.x), kWindowY = offsetof(GlVertex, window.y);
 
 constexpr uint16_t kEdgeControl = kFpuSingleTruncate;
+// Edges are rounded up, so that every error lies to the right and an edge that ends on a pixel's centre has that
+// centre's column on its last row; rounded towards zero, edges meeting there could cross or part.
+constexpr uint16_t kEdgeUpControl = kFpuSingleUp;
 constexpr uint16_t kPlaneControl = kFpuDoubleNearest;  // the magic additions need all 53 bits
 
 const uint32_t* const kDitherTables[] = {__glDitherRowsForward.data(), __glDitherRowsBackward.data()};
@@ -167,19 +170,24 @@ void emitEdgeStart(SetupGenerator& g, const SetupWork::Edge& edge, const EdgeFie
     a.mov(g.span[fields.frac], fraction);
 }
 
-// The slope's whole part, the next integer away from zero, and what is left as a signed 0.31 number.
-void emitEdgeSteps(SetupGenerator& g, const SetupWork::Edge& edge, const EdgeFields& fields) {
+// The slope's whole part, truncated, and the next integer away from zero.
+void emitWholeSteps(SetupGenerator& g, const SetupWork::Edge& edge, const EdgeFields& fields) {
     Assembler& a = g.a;
     a.fld(g.work(edge.slope));
-    a.fist(g.span[fields.smallStep]);
+    a.fistp(g.span[fields.smallStep]);
     a.mov(edx, g.work(edge.slope));
     a.sar(edx, 31);
     a.or_(edx, 1);
     a.add(edx, g.span[fields.smallStep]);
     a.mov(g.span[fields.bigStep], edx);
+}
 
-    // 3 + fraction lies between 2 and 4, so its mantissa is the fraction in offset binary.
+// What is left of the slope, as a signed 0.31 number. 3 + fraction lies between 2 and 4, so its mantissa is the
+// fraction in offset binary.
+void emitFractionStep(SetupGenerator& g, const SetupWork::Edge& edge, const EdgeFields& fields) {
+    Assembler& a = g.a;
     constexpr int kSignAndExponentBits = 9;
+    a.fld(g.work(edge.slope));
     a.fadd(a.constant(3.0));
     a.fild(g.span[fields.smallStep]);
     a.fsubp(st(1), st(0));
@@ -190,10 +198,27 @@ void emitEdgeSteps(SetupGenerator& g, const SetupWork::Edge& edge, const EdgeFie
     a.mov(g.span[fields.fracStep], edx);
 }
 
-void emitEdge(SetupGenerator& g, const SetupWork::Edge& edge, const EdgeFields& fields, Corner from) {
-    emitSlope(g, edge);
-    emitEdgeStart(g, edge, fields, from, from == kTop ? g.w.dy0 : g.w.middleDy0);
-    emitEdgeSteps(g, edge, fields);
+// The whole steps are truncated, the rest rounds up; so the control word changes twice.
+void emitEdges(SetupGenerator& g) {
+    Assembler& a = g.a;
+    const SetupWork& w = g.w;
+    const struct {
+        const SetupWork::Edge& edge;
+        const EdgeFields& fields;
+        Corner from;
+    } edges[] = {{w.lowerEdge, field::lowerEdge, kMiddle},
+                 {w.upperEdge, field::shortEdge, kTop},
+                 {w.longEdge, field::longEdge, kTop}};
+    a.fldcw(absolute(&kEdgeUpControl));
+    for (const auto& e : edges) {
+        emitSlope(g, e.edge);
+        emitEdgeStart(g, e.edge, e.fields, e.from, e.from == kTop ? w.dy0 : w.middleDy0);
+    }
+    a.fldcw(absolute(&kEdgeControl));
+    for (const auto& e : edges) emitWholeSteps(g, e.edge, e.fields);
+    a.fldcw(absolute(&kEdgeUpControl));
+    for (const auto& e : edges) emitFractionStep(g, e.edge, e.fields);
+    a.fldcw(absolute(&kEdgeControl));
 }
 
 // For the GlBuffer in ESI. Nothing of it is built into the code: the context may be bound to another drawable later.
@@ -358,9 +383,7 @@ void emitSetup(SetupGenerator& g) {
 
     a.fldcw(absolute(&kEdgeControl));
     emitRows(g);
-    emitEdge(g, w.lowerEdge, field::lowerEdge, kMiddle);
-    emitEdge(g, w.upperEdge, field::shortEdge, kTop);
-    emitEdge(g, w.longEdge, field::longEdge, kTop);
+    emitEdges(g);
     a.fld(a.constant(1.0));
     a.fdiv(g.span[field::area]);
     emitBufferAddresses(g);  // while the division runs

@@ -60,6 +60,7 @@ inline int32_t truncToInt(double value) {
 enum FpuControl : uint16_t {
     kFpuSingleNearest = 0x007F,
     kFpuSingleTruncate = 0x0C7F,
+    kFpuSingleUp = 0x087F,       // towards plus infinity
     kFpuDoubleNearest = 0x027F,  // what a Windows thread starts with
     kFpuExtendedNearest = 0x037F,
 };

@@ -36,12 +36,23 @@ void withMovedDepths(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, Dept
     c->window.z = zc;
 }
 
-// The software fills apply the offset themselves. For the chip's the vertices are moved, by the units alone.
-void fillFace(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
+// Moves each vertex by the face's offset, from its depth slopes, for the call to draw(). The face has area.
+template <class Draw>
+void withOffsetDepths(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, float area, Draw draw) {
+    GlSpanState& span = ctx->span;
+    const GlVector3 &pa = a->window, &pb = b->window, &pc = c->window;
+    const float dza = (pa.z - pc.z) / area, dzb = (pb.z - pc.z) / area;
+    span.zSlopeX = dza * (pb.y - pc.y) - dzb * (pa.y - pc.y);
+    span.zSlopeY = dzb * (pa.x - pc.x) - dza * (pb.x - pc.x);
+    const auto depthOf = [=](const GlVertex* v) { return __glComputePolygonOffsetZ(ctx, v, 0, 0); };
+    withMovedDepths(ctx, a, b, c, depthOf, draw);
+}
+
+// The software fills apply the offset themselves. For the chip's the vertices are moved, by the whole offset: the
+// factor matters most for the sloped faces that an offset is used for.
+void fillFace(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, float area) {
     if (ctx->span.fillLacksOffset && ctx->state.enabled(kEnablePolygonOffsetFill)) {
-        const double offset = polygonOffset(ctx, 0);
-        const auto depthOf = [=](const GlVertex* v) { return toWideDepth(v->window.z + offset); };
-        withMovedDepths(ctx, a, b, c, depthOf, ctx->procs.fillTriangle);
+        withOffsetDepths(ctx, a, b, c, area, ctx->procs.fillTriangle);
     } else {
         ctx->procs.fillTriangle(ctx, a, b, c);
     }
@@ -51,14 +62,7 @@ void fillFace(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
 void outlineFace(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c, float area, uint32_t offsetEnable,
                  GlTriangleProc draw) {
     if (!ctx->state.enabled(offsetEnable) || isZero(area)) return draw(ctx, a, b, c);
-
-    GlSpanState& span = ctx->span;
-    const GlVector3 &pa = a->window, &pb = b->window, &pc = c->window;
-    const float dza = (pa.z - pc.z) / area, dzb = (pb.z - pc.z) / area;
-    span.zSlopeX = dza * (pb.y - pc.y) - dzb * (pa.y - pc.y);
-    span.zSlopeY = dzb * (pa.x - pc.x) - dza * (pb.x - pc.x);
-    const auto depthOf = [=](const GlVertex* v) { return __glComputePolygonOffsetZ(ctx, v, 0, 0); };
-    withMovedDepths(ctx, a, b, c, depthOf, draw);
+    withOffsetDepths(ctx, a, b, c, area, draw);
 }
 
 template <bool smooth>
@@ -69,7 +73,7 @@ void drawByPolygonMode(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
     const ScopedFaceColors<smooth> colors(ctx, a, b, c, face);
     switch (ctx->span.polygonMode[face]) {
     case kPolygonModeFill:
-        if (!isZero(area)) fillFace(ctx, a, b, c);
+        if (!isZero(area)) fillFace(ctx, a, b, c, area);
         break;
     case kPolygonModeLine: outlineFace(ctx, a, b, c, area, kEnablePolygonOffsetLine, ctx->procs.polygonModeLine); break;
     case kPolygonModePoint:

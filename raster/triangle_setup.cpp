@@ -239,6 +239,21 @@ bool startLowerHalf(GlContext* ctx, const SortedTriangle& t) {
     return true;
 }
 
+bool liesOnRowCentre(const TriangleCorner& corner) { return corner.shifted.y == float(corner.row); }
+
+void placeOnRowThroughMiddle(GlContext* ctx, const SortedTriangle& t) {
+    GlSpanState& span = ctx->span;
+    const bool bottomToo = t.bottom.row == t.middle.row && liesOnRowCentre(t.bottom);
+    const TriangleCorner* leftEnd = t.longEdgeOnLeft ? (bottomToo ? &t.bottom : nullptr) : &t.middle;
+    const TriangleCorner* rightEnd = t.longEdgeOnLeft ? &t.middle : (bottomToo ? &t.bottom : nullptr);
+    if (rightEnd) span.rightEdge.x = truncToInt(rightEnd->shifted.x);
+    if (leftEnd) {
+        // The corner is on the row, so its values need no step in y.
+        __glSetupLeftEdge(ctx, leftEnd->shifted.x, 0);
+        __glSetupEdgeAttributes(ctx, *leftEnd, span.leftEdge.x + 1 - leftEnd->shifted.x, 0);
+    }
+}
+
 void aimAtBuffers(GlContext* ctx, int y) {
     GlSpanState& span = ctx->span;
     span.colorBuffer = ctx->drawBuffer;

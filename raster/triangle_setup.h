@@ -3,8 +3,9 @@
 //
 // Half a pixel is added to every position and the sum truncated. So a pixel is drawn when its centre lies in
 // top < y <= bottom and left < x <= right, and of two triangles that share an edge exactly one draws each pixel on it.
-// An edge starts from a rounded position, though: where several end exactly on one pixel's centre, they can cross just
-// before it, and that pixel is then drawn twice.
+// An edge starts from a rounded position and steps in fixed point, so it reaches its lower end only nearly. Where that
+// end lies on a row's centre, edges that meet there would cross or part by a hair, and a pixel shared by a fan's
+// triangles would be drawn by several of them or by none; on such a row each edge ending there is placed exactly.
 #pragma once
 
 #include "context.h"
@@ -44,6 +45,13 @@ void setupGradients(GlContext* ctx, SortedTriangle* triangle, Position top, Posi
 // this order, and the rows of the upper half walked in between.
 bool startUpperHalf(GlContext* ctx, const SortedTriangle& triangle);
 bool startLowerHalf(GlContext* ctx, const SortedTriangle& triangle);
+
+// True when the corner lies exactly on the centre of row `row` - 1, the last row of the edges that end at it.
+bool liesOnRowCentre(const TriangleCorner& corner);
+
+// Places the walkers for the row through the middle corner, which lies on that row's centre: each edge that ends on
+// that row at its exact column, and a left edge there with the values of its corner. The long edge walks on.
+void placeOnRowThroughMiddle(GlContext* ctx, const SortedTriangle& triangle);
 
 // Aims the span at the draw buffer, and at the left edge's depth and stencil elements on row `y`.
 void aimAtBuffers(GlContext* ctx, int y);

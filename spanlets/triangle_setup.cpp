@@ -60,12 +60,17 @@ struct Edge {
         column = floorToInt(x);
         fraction = toFraction(x - column);
         smallStep = slope >= 0 ? floorToInt(slope) : -floorToInt(-slope);
-        bigStep = smallStep + (slope >= 0 ? 1 : -1);
         fractionStep = toFraction(slope - smallStep);
+        // A fraction that rounded up to a whole is a whole step or column more.
+        if (fraction == kWhole) column += 1, fraction = 0;
+        if (static_cast<uint32_t>(fractionStep) == kWhole) smallStep += 1, fractionStep = 0;
+        bigStep = smallStep + (slope >= 0 ? 1 : -1);
     }
 
-    // 0.31 with 22 significant bits. Rounding down keeps a fraction from becoming a whole.
-    static int32_t toFraction(double value) { return floorToInt(value * 0x1p22) << 9; }
+    // 0.31 with 22 significant bits, rounded up. Every error then lies to the right, so that an edge which ends on a
+    // pixel's centre has the column of that centre on the last row; rounded down, edges meeting there would cross.
+    static constexpr uint32_t kWhole = 1u << 31;
+    static int32_t toFraction(double value) { return (-floorToInt(-value * 0x1p22)) << 9; }
 
     void start(int32_t& x, int32_t (&steps)[2], uint32_t& frac, int32_t& fracStep, int32_t pixelStep) const {
         x = pixelStep > 0 ? column : column - 1;  // walking left, the first pixel lies left of the edge

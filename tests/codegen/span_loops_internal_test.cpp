@@ -104,11 +104,12 @@ TEST(SpanLoops, ARowThatStartsOutsideTheColourRangeDoesNotWrapAround) {
         rig.draw(beyond);
         forEachPixel([&](int x, int y) { ASSERT_TRUE(covers(beyond, x, y) != true || rig.color.get(x, y) == 0x07FF); });
 
-        // The edge's rounding takes in a pixel just outside this sliver, where blue would be 31.84 before dither.
-        Triangle sliver = triangleAt({40.6875, 0.6875}, {0.75, 19.1875}, {35.6875, 3});
+        // The edge's rounding takes in a pixel just outside this sliver, where blue would be 31.36 before dither and
+        // its dither entry, 11/16, would carry it into green.
+        Triangle sliver = triangleAt({30, 0.875}, {2.0625, 19.4375}, {24.5625, 4.5});
         sliver[1].frontColor.b = sliver[2].frontColor.b = 31;
         rig.draw(sliver);
-        EXPECT_EQ(rig.color.get(19, 10), 0x001Fu);
+        EXPECT_EQ(rig.color.get(9, 14), 0x001Fu);
     }
 }
 
