@@ -1,0 +1,289 @@
+// State commands and queries as a program written against OpenGL 1.1 alone uses them: the errors it expects, the
+// conversions it reads back, and the attribute groups it pushes and pops.
+#include <climits>
+
+#include "tests/core/state_table.h"
+
+namespace sarne::test {
+namespace {
+
+constexpr double kMaxInt = 2147483647.0;
+
+Values getBooleans(GLenum pname) { return READ(GLboolean, glGetBooleanv, pname); }
+
+class Probe : public testing::TestWithParam<Road> {
+protected:
+    GlWindow window{GetParam()};
+};
+
+TEST_P(Probe, LinearlyMappedIntegers) {
+    glClearDepth(0.75);
+    EXPECT_TRUE(nearly(getIntegers(GL_DEPTH_CLEAR_VALUE), {0.75 * kMaxInt}, 2048));
+    glDepthRange(0.25, 1);
+    EXPECT_TRUE(nearly(getIntegers(GL_DEPTH_RANGE), {0.25 * kMaxInt, kMaxInt}, 2048));
+    glClearColor(0.5f, 0, 1, 0.25f);
+    EXPECT_TRUE(nearly(getIntegers(GL_COLOR_CLEAR_VALUE), {0.5 * kMaxInt, 0, kMaxInt, 0.25 * kMaxInt}, 2048));
+    glClearAccum(-1, 0.5f, 0, 1);
+    EXPECT_TRUE(nearly(getIntegers(GL_ACCUM_CLEAR_VALUE), {-kMaxInt - 1, 0.5 * kMaxInt, 0, kMaxInt}, 2048));
+    glNormal3f(-1, 0.5f, 0);
+    EXPECT_TRUE(nearly(getIntegers(GL_CURRENT_NORMAL), {-kMaxInt - 1, 0.5 * kMaxInt, 0}, 2048));
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, FLOATS(0.5, 0, 1, 0.25));
+    EXPECT_TRUE(nearly(getIntegers(GL_LIGHT_MODEL_AMBIENT), {0.5 * kMaxInt, 0, kMaxInt, 0.25 * kMaxInt}, 2048));
+    glColor4f(0.5f, 0, 1, 0.25f);
+    glRasterPos2i(0, 0);
+    EXPECT_TRUE(nearly(getIntegers(GL_CURRENT_RASTER_COLOR), {0.5 * kMaxInt, 0, kMaxInt, 0.25 * kMaxInt}, 2048));
+
+    glLightfv(GL_LIGHT2, GL_AMBIENT, FLOATS(0.5, 0, 1, 0.25));
+    EXPECT_TRUE(
+        nearly(READ(GLint, glGetLightiv, GL_LIGHT2, GL_AMBIENT), {0.5 * kMaxInt, 0, kMaxInt, 0.25 * kMaxInt}, 2048));
+    glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, FLOATS(0.4, 2.6, -1.6));
+    EXPECT_EQ(READ(GLint, glGetLightiv, GL_LIGHT2, GL_SPOT_DIRECTION), (Values{0, 3, -2}));
+    glMaterialfv(GL_FRONT, GL_EMISSION, FLOATS(0.5, 0, 1, 0.25));
+    EXPECT_TRUE(
+        nearly(READ(GLint, glGetMaterialiv, GL_FRONT, GL_EMISSION), {0.5 * kMaxInt, 0, kMaxInt, 0.25 * kMaxInt}, 2048));
+    glMaterialf(GL_FRONT, GL_SHININESS, 10.6f);
+    EXPECT_EQ(READ(GLint, glGetMaterialiv, GL_FRONT, GL_SHININESS), (Values{11}));
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, FLOATS(0.5, 0, 1, 0.25));
+    EXPECT_TRUE(nearly(READ(GLint, glGetTexEnviv, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR),
+                       {0.5 * kMaxInt, 0, kMaxInt, 0.25 * kMaxInt}, 2048));
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, FLOATS(0.5, 0, 1, 0.25));
+    EXPECT_TRUE(nearly(READ(GLint, glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR),
+                       {0.5 * kMaxInt, 0, kMaxInt, 0.25 * kMaxInt}, 2048));
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, FLOATS(0.4, 2.6, -1.6, 0.5));
+    EXPECT_EQ(READ(GLint, glGetTexGeniv, GL_S, GL_OBJECT_PLANE), (Values{0, 3, -2, 1}));
+
+    // Everything else rounds to nearest.
+    glPixelZoom(2.6f, -2.6f);
+    EXPECT_EQ(getIntegers(GL_ZOOM_X), Values{3});
+    EXPECT_EQ(getIntegers(GL_ZOOM_Y), Values{-3});
+    glLineWidth(3.3f);
+    EXPECT_EQ(getIntegers(GL_LINE_WIDTH), Values{3});
+    glPointSize(2.6f);
+    EXPECT_EQ(getIntegers(GL_POINT_SIZE), Values{3});
+    glTexCoord4f(2.6f, -2.6f, 0.4f, 1);
+    EXPECT_EQ(getIntegers(GL_CURRENT_TEXTURE_COORDS), (Values{3, -3, 0, 1}));
+    glFogf(GL_FOG_DENSITY, 2.6f);
+    EXPECT_EQ(getIntegers(GL_FOG_DENSITY), Values{3});
+    glLoadMatrixf(FLOATS(1.6, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -2.6, 0, 0, 1));
+    EXPECT_EQ(getIntegers(GL_MODELVIEW_MATRIX), (Values{2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -3, 0, 0, 1}));
+
+    // Booleans are true for any non-zero value.
+    glColor4f(0.1f, 0, 0, 0.001f);
+    EXPECT_EQ(getBooleans(GL_CURRENT_COLOR), (Values{1, 0, 0, 1}));
+    glClearDepth(0.001);
+    EXPECT_EQ(getBooleans(GL_DEPTH_CLEAR_VALUE), Values{1});
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+TEST_P(Probe, BadArgumentsChangeNothing) {
+    struct Case {
+        const char* text;
+        void (*call)();
+        GLenum error;
+    };
+#define CASE(call, error)               \
+    Case {                              \
+#call, [] { call; }, GL_##error \
+    }
+    const Case cases[] = {
+        CASE(glViewport(0, 0, -1, 5), INVALID_VALUE),
+        CASE(glViewport(0, 0, 5, -1), INVALID_VALUE),
+        CASE(glScissor(0, 0, -1, 5), INVALID_VALUE),
+        CASE(glScissor(0, 0, 5, -1), INVALID_VALUE),
+        CASE(glLineWidth(0), INVALID_VALUE),
+        CASE(glLineWidth(-1), INVALID_VALUE),
+        CASE(glPointSize(-1), INVALID_VALUE),
+        CASE(glMatrixMode(GL_COLOR), INVALID_ENUM),
+        CASE(glFrustum(-1, 1, -1, 1, 0, 1), INVALID_VALUE),
+        CASE(glFrustum(-1, 1, -1, 1, 1, -1), INVALID_VALUE),
+        CASE(glFrustum(1, 1, -1, 1, 1, 2), INVALID_VALUE),
+        CASE(glFrustum(-1, 1, 1, 1, 1, 2), INVALID_VALUE),
+        CASE(glFrustum(-1, 1, -1, 1, 2, 2), INVALID_VALUE),
+        CASE(glClipPlane(GL_CLIP_PLANE0 + 6, DOUBLES(1, 2, 3, 4)), INVALID_ENUM),
+        CASE(glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP), INVALID_ENUM),
+        CASE(glTexGeni(GL_Q, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP), INVALID_ENUM),
+        CASE(glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_LINEAR), INVALID_ENUM),
+        CASE(glTexGenf(GL_S, GL_OBJECT_PLANE, 1), INVALID_ENUM),
+        CASE(glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, 1), INVALID_ENUM),
+        CASE(glTexEnvi(GL_TEXTURE_2D, GL_TEXTURE_ENV_MODE, GL_DECAL), INVALID_ENUM),
+        CASE(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_LINEAR), INVALID_ENUM),
+        CASE(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR_MIPMAP_LINEAR), INVALID_ENUM),
+        CASE(glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, 0), INVALID_ENUM),
+        CASE(glTexParameteri(0x806F, GL_TEXTURE_WRAP_S, GL_CLAMP), INVALID_ENUM),
+        CASE(glAccum(GL_ACCUM + 5, 1), INVALID_ENUM),
+        CASE(glMapGrid1f(0, 0, 1), INVALID_VALUE),
+        CASE(glMapGrid2f(1, 0, 1, -1, 0, 1), INVALID_VALUE),
+        CASE(glMap1f(GL_MAP1_VERTEX_3, 0, 0, 3, 2, FLOATS(0, 0, 0, 1, 1, 1)), INVALID_VALUE),
+        CASE(glMap1f(GL_MAP1_VERTEX_3, 0, 1, 2, 2, FLOATS(0, 0, 0, 1, 1, 1)), INVALID_VALUE),
+        CASE(glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 0, FLOATS(0, 0, 0, 1, 1, 1)), INVALID_VALUE),
+        CASE(glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 31, FLOATS(0, 0, 0, 1, 1, 1)), INVALID_VALUE),
+        CASE(glMap1f(GL_MAP2_VERTEX_3, 0, 1, 3, 2, FLOATS(0, 0, 0, 1, 1, 1)), INVALID_ENUM),
+        CASE(glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 1, 0, 1, 2, 1, FLOATS(0, 0, 0)), INVALID_VALUE),
+        CASE(glEvalMesh1(GL_FILL, 0, 1), INVALID_ENUM),
+        CASE(glEvalMesh2(GL_POLYGON, 0, 1, 0, 1), INVALID_ENUM),
+        CASE(glVertexPointer(1, GL_FLOAT, 0, nullptr), INVALID_VALUE),
+        CASE(glVertexPointer(2, GL_FLOAT, -4, nullptr), INVALID_VALUE),
+        CASE(glVertexPointer(2, GL_UNSIGNED_BYTE, 0, nullptr), INVALID_ENUM),
+        CASE(glColorPointer(2, GL_FLOAT, 0, nullptr), INVALID_VALUE),
+        CASE(glColorPointer(3, GL_FLOAT, -1, nullptr), INVALID_VALUE),
+        CASE(glNormalPointer(GL_UNSIGNED_BYTE, 0, nullptr), INVALID_ENUM),
+        CASE(glIndexPointer(GL_BYTE, 0, nullptr), INVALID_ENUM),
+        CASE(glTexCoordPointer(5, GL_FLOAT, 0, nullptr), INVALID_VALUE),
+        CASE(glEdgeFlagPointer(-1, nullptr), INVALID_VALUE),
+        CASE(glInterleavedArrays(GL_RGB, 0, nullptr), INVALID_ENUM),
+        CASE(glInterleavedArrays(GL_V2F, -1, nullptr), INVALID_VALUE),
+        CASE(glDrawArrays(GL_POINTS, 0, -1), INVALID_VALUE),
+        CASE(glDrawArrays(GL_POLYGON + 1, 0, 1), INVALID_ENUM),
+        CASE(glDrawElements(GL_POINTS, 1, GL_INT, ""), INVALID_ENUM),
+        CASE(glDrawElements(GL_POINTS, -1, GL_UNSIGNED_BYTE, ""), INVALID_VALUE),
+        CASE(glPushAttrib(0); glPopAttrib(); glPopAttrib(), STACK_UNDERFLOW),
+        CASE(glPopMatrix(), STACK_UNDERFLOW),
+        CASE(glReadBuffer(GL_AUX0), INVALID_OPERATION),
+        CASE(glPixelStorei(GL_PACK_ALIGNMENT, 3), INVALID_VALUE),
+        CASE(glPixelStorei(GL_UNPACK_ROW_LENGTH, -1), INVALID_VALUE),
+        CASE(glPixelStorei(GL_PACK_SKIP_PIXELS, -1), INVALID_VALUE),
+        CASE(glPixelStorei(GL_ZOOM_X, 1), INVALID_ENUM),
+        CASE(glPixelTransferf(GL_ZOOM_X, 1), INVALID_ENUM),
+        CASE(glPixelMapfv(GL_PIXEL_MAP_I_TO_R, 3, FLOATS(0, 0, 0)), INVALID_VALUE),
+        CASE(glPixelMapfv(GL_PIXEL_MAP_R_TO_R, -1, FLOATS(0)), INVALID_VALUE),
+        CASE(glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 65537, FLOATS(0)), INVALID_VALUE),
+        CASE(glPixelMapfv(GL_ZOOM_X, 1, FLOATS(0)), INVALID_ENUM),
+        CASE(glIndexMask(0); glColorMaterial(GL_FRONT, GL_FRONT), INVALID_ENUM),
+        CASE(glDepthFunc(GL_LESS); glDepthFunc(GL_KEEP), INVALID_ENUM),
+        CASE(glFeedbackBuffer(1, GL_2D + 99, FLOATS(0)), INVALID_ENUM),
+        CASE(glFeedbackBuffer(-1, GL_2D, FLOATS(0)), INVALID_VALUE),
+        CASE(glGenTextures(-1, nullptr), INVALID_VALUE),
+        CASE(glDeleteTextures(-1, nullptr), INVALID_VALUE),
+        CASE(glBindTexture(GL_TEXTURE_1D + 7, 1), INVALID_ENUM),
+        CASE(glPrioritizeTextures(-1, nullptr, nullptr), INVALID_VALUE),
+        CASE(glAreTexturesResident(-1, nullptr, nullptr), INVALID_VALUE),
+        CASE(glGetTexLevelParameteriv(GL_TEXTURE_2D, -1, GL_TEXTURE_WIDTH, INTS(0)), INVALID_VALUE),
+        CASE(glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WRAP_S, INTS(0)), INVALID_ENUM),
+        CASE(glGetTexGeniv(GL_S, GL_TEXTURE_ENV_MODE, INTS(0)), INVALID_ENUM),
+        CASE(glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_GEN_MODE, INTS(0)), INVALID_ENUM),
+        CASE(glGetMaterialfv(GL_FRONT, GL_SPOT_CUTOFF, FLOATS(0)), INVALID_ENUM),
+        CASE(glGetLightfv(GL_LIGHT0, GL_SHININESS, FLOATS(0)), INVALID_ENUM),
+        CASE(glHint(GL_LINE_SMOOTH_HINT, GL_FOG), INVALID_ENUM),
+        CASE(glCopyPixels(0, 0, -1, 1, GL_COLOR), INVALID_VALUE),
+        CASE(glCopyPixels(0, 0, 1, 1, GL_RGB), INVALID_ENUM),
+        CASE(glReadPixels(0, 0, -1, 1, GL_RGB, GL_FLOAT, nullptr), INVALID_VALUE),
+        CASE(glDrawPixels(-1, 1, GL_RGB, GL_FLOAT, nullptr), INVALID_VALUE),
+        CASE(glDrawPixels(1, 1, GL_RGB, GL_BITMAP, FLOATS(0)), INVALID_ENUM),
+        CASE(glDrawPixels(1, 1, GL_COLOR, GL_FLOAT, FLOATS(0)), INVALID_ENUM),
+        CASE(glLightModeli(GL_LIGHT_MODEL_TWO_SIDE + 9, 0), INVALID_ENUM),
+        CASE(glGetPixelMapfv(GL_ZOOM_X, FLOATS(0)), INVALID_ENUM),
+    };
+#undef CASE
+    changeEverything();
+    glMatrixMode(GL_MODELVIEW);
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.text);
+        bad.call();
+        EXPECT_EQ(glGetError(), bad.error);
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    }
+    glMatrixMode(GL_TEXTURE);
+    glIndexMask(~0u);
+    glDepthFunc(GL_GEQUAL);
+    expectChangedIn(GL_ALL_ATTRIB_BITS);
+}
+
+TEST_P(Probe, QueriesInsideAPrimitiveAnswerNothing) {
+    glBegin(GL_POINTS);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << "an error inside a primitive is itself an error";
+    glEnd();
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+
+    glBegin(GL_POINTS);
+    EXPECT_EQ(glGetString(GL_VENDOR), nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_DITHER));
+    EXPECT_FALSE(glIsList(glGenLists(1)));
+    EXPECT_EQ(glRenderMode(GL_SELECT), 0);
+    glEnd();
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+    EXPECT_EQ(getInteger(GL_RENDER_MODE), GL_RENDER);
+    EXPECT_FALSE(glIsList(1));
+}
+
+TEST_P(Probe, MatrixStacksStopAtTheirDepths) {
+    for (auto [mode, depth] : {std::pair{GL_MODELVIEW, 32}, {GL_PROJECTION, 2}, {GL_TEXTURE, 10}}) {
+        SCOPED_TRACE(mode);
+        const GLenum depthName = mode == GL_MODELVIEW    ? GL_MODELVIEW_STACK_DEPTH
+                                 : mode == GL_PROJECTION ? GL_PROJECTION_STACK_DEPTH
+                                                         : GL_TEXTURE_STACK_DEPTH;
+        const GLenum matrixName = mode == GL_MODELVIEW    ? GL_MODELVIEW_MATRIX
+                                  : mode == GL_PROJECTION ? GL_PROJECTION_MATRIX
+                                                          : GL_TEXTURE_MATRIX;
+        glMatrixMode(mode);
+        for (int level = 1; level < depth; ++level) glPushMatrix();
+        glTranslatef(1, 2, 3);
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+        glPushMatrix();
+        EXPECT_EQ(glGetError(), GLenum{GL_STACK_OVERFLOW});
+        EXPECT_EQ(getInteger(depthName), depth);
+        EXPECT_EQ(getFloats(matrixName), (Values{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
+        for (int level = 1; level < depth; ++level) glPopMatrix();
+        EXPECT_EQ(getFloats(matrixName), (Values{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+        glPopMatrix();
+        EXPECT_EQ(glGetError(), GLenum{GL_STACK_UNDERFLOW});
+        EXPECT_EQ(getInteger(depthName), 1);
+    }
+}
+
+TEST_P(Probe, AttributeGroupsHoldWhatOpenGlListsInThem) {
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    glBindTexture(GL_TEXTURE_1D, textures[0]);
+    glBindTexture(GL_TEXTURE_2D, textures[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glPushAttrib(GL_TEXTURE_BIT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_1D, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_TEXTURE_GEN_Q);
+    glEnable(GL_TEXTURE_1D);
+    glPopAttrib();
+    EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_1D), static_cast<GLint>(textures[0]));
+    EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(textures[1]));
+    EXPECT_EQ(READ(GLint, glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T), Values{GL_CLAMP});
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_Q));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
+
+    // The raster position and its validity are current state.
+    glRasterPos2i(1, 1);
+    glPushAttrib(GL_CURRENT_BIT);
+    glRasterPos4f(0, 0, 0, 0);
+    EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), 0);
+    glPopAttrib();
+    EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), 1);
+
+    const std::pair<GLbitfield, GLenum> enables[] = {
+        {GL_TRANSFORM_BIT, GL_NORMALIZE},     {GL_TRANSFORM_BIT, GL_CLIP_PLANE3},
+        {GL_EVAL_BIT, GL_AUTO_NORMAL},        {GL_EVAL_BIT, GL_MAP2_TEXTURE_COORD_3},
+        {GL_LIGHTING_BIT, GL_LIGHT4},         {GL_LIGHTING_BIT, GL_COLOR_MATERIAL},
+        {GL_COLOR_BUFFER_BIT, GL_LOGIC_OP},   {GL_COLOR_BUFFER_BIT, GL_ALPHA_TEST},
+        {GL_DEPTH_BUFFER_BIT, GL_DEPTH_TEST}, {GL_STENCIL_BUFFER_BIT, GL_STENCIL_TEST},
+        {GL_SCISSOR_BIT, GL_SCISSOR_TEST},    {GL_FOG_BIT, GL_FOG},
+        {GL_POLYGON_BIT, GL_POLYGON_STIPPLE},
+    };
+    for (auto [group, cap] : enables) {
+        SCOPED_TRACE(testing::Message() << std::hex << group << " " << cap);
+        glPushAttrib(group);
+        glEnable(cap);
+        glPopAttrib();
+        EXPECT_FALSE(glIsEnabled(cap));
+        glPushAttrib(~(group | GL_ENABLE_BIT));
+        glEnable(cap);
+        glPopAttrib();
+        EXPECT_TRUE(glIsEnabled(cap)) << "no other group holds it";
+        glDisable(cap);
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+INSTANTIATE_TEST_SUITE_P(, Probe, testing::Values(Road::Chip, Road::Generic),
+                         [](const auto& info) { return roadName(info.param); });
+
+}  // namespace
+}  // namespace sarne::test
