@@ -282,6 +282,142 @@ TEST_P(Probe, AttributeGroupsHoldWhatOpenGlListsInThem) {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
+TEST_P(Probe, EvaluationLeavesTheCurrentAttributes) {
+    glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 1, FLOATS(0, 0, 0));
+    glMap1f(GL_MAP1_COLOR_4, 0, 1, 4, 1, FLOATS(0.9, 0.8, 0.7, 0.6));
+    glMap1f(GL_MAP1_NORMAL, 0, 1, 3, 1, FLOATS(1, 0, 0));
+    glMap1f(GL_MAP1_TEXTURE_COORD_2, 0, 1, 2, 1, FLOATS(7, 8));
+    glMap2f(GL_MAP2_VERTEX_3, 0, 1, 3, 1, 0, 1, 3, 1, FLOATS(0, 0, 0));
+    glMap2f(GL_MAP2_COLOR_4, 0, 1, 4, 1, 0, 1, 4, 1, FLOATS(0.9, 0.8, 0.7, 0.6));
+    for (GLenum map : {GL_MAP1_VERTEX_3, GL_MAP1_COLOR_4, GL_MAP1_NORMAL, GL_MAP1_TEXTURE_COORD_2, GL_MAP2_VERTEX_3,
+                       GL_MAP2_COLOR_4})
+        glEnable(map);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    glNormal3f(0, 1, 0);
+    glTexCoord2f(3, 4);
+    const auto expectCurrent = [](const char* after) {
+        EXPECT_TRUE(nearly(getFloats(GL_CURRENT_COLOR), {0.1, 0.2, 0.3, 0.4}, 1e-6)) << after;
+        EXPECT_TRUE(nearly(getFloats(GL_CURRENT_NORMAL), {0, 1, 0})) << after;
+        EXPECT_TRUE(nearly(getFloats(GL_CURRENT_TEXTURE_COORDS), {3, 4, 0, 1})) << after;
+    };
+    glBegin(GL_POINTS), glEvalCoord1f(0.5f), glEnd();
+    expectCurrent("glEvalCoord1");
+    glBegin(GL_POINTS), glEvalCoord2f(0.5f, 0.5f), glEnd();
+    expectCurrent("glEvalCoord2");
+    glMapGrid1f(2, 0, 1);
+    glEvalMesh1(GL_LINE, 0, 2);
+    expectCurrent("glEvalMesh1");
+    glMapGrid2f(2, 0, 1, 2, 0, 1);
+    glEvalMesh2(GL_FILL, 0, 2, 0, 2);
+    expectCurrent("glEvalMesh2");
+    glBegin(GL_POINTS), glEvalPoint2(1, 1), glEnd();
+    expectCurrent("glEvalPoint2");
+    glNewList(1, GL_COMPILE_AND_EXECUTE);
+    glBegin(GL_POINTS), glEvalCoord1f(0.25f), glEnd();
+    glEvalMesh2(GL_LINE, 0, 1, 0, 1);
+    glEndList();
+    expectCurrent("a list");
+    glCallList(1);
+    expectCurrent("its replay");
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+TEST_P(Probe, ColorMaterialFollowsTheCurrentColor) {
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    glColorMaterial(GL_BACK, GL_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetMaterialfv, GL_BACK, GL_DIFFUSE), {0.1, 0.2, 0.3, 0.4}, 1e-6))
+        << "enabling takes the current colour";
+    glColor4f(0.5f, 0.6f, 0.7f, 0.8f);
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetMaterialfv, GL_BACK, GL_DIFFUSE), {0.5, 0.6, 0.7, 0.8}, 1e-6));
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetMaterialfv, GL_FRONT, GL_DIFFUSE), {0.8, 0.8, 0.8, 1}, 1e-6));
+    glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetMaterialfv, GL_FRONT, GL_EMISSION), {0.5, 0.6, 0.7, 0.8}, 1e-6))
+        << "a new mode takes the current colour";
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4f(1, 1, 1, 1);
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetMaterialfv, GL_BACK, GL_EMISSION), {0.5, 0.6, 0.7, 0.8}, 1e-6));
+}
+
+TEST_P(Probe, FlagsReadBackAsTrueOrFalse) {
+    glColorMask(2, 0, 255, 1);
+    glDepthMask(7);
+    glEdgeFlag(3);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, 5);
+    glLightModelf(GL_LIGHT_MODEL_LOCAL_VIEWER, -0.5f);
+    glPixelTransferi(GL_MAP_COLOR, 9);
+    glPixelStorei(GL_UNPACK_SWAP_BYTES, 4);
+    const std::pair<GLenum, Values> answers[] = {
+        {GL_COLOR_WRITEMASK, {1, 0, 1, 1}}, {GL_DEPTH_WRITEMASK, {1}},          {GL_EDGE_FLAG, {1}},
+        {GL_LIGHT_MODEL_TWO_SIDE, {1}},     {GL_LIGHT_MODEL_LOCAL_VIEWER, {1}}, {GL_MAP_COLOR, {1}},
+        {GL_UNPACK_SWAP_BYTES, {1}},
+    };
+    for (const auto& [pname, expected] : answers) {
+        SCOPED_TRACE(testing::Message() << std::hex << pname);
+        EXPECT_EQ(getIntegers(pname), expected);
+        EXPECT_EQ(getFloats(pname), expected);
+        EXPECT_EQ(getBooleans(pname), expected);
+    }
+    EXPECT_EQ(glIsEnabled(GL_DITHER), GL_TRUE);
+}
+
+TEST_P(Probe, MapsAnswerTheirInitialValues) {
+    const std::pair<GLenum, Values> coefficients[] = {
+        {GL_MAP1_COLOR_4, {1, 1, 1, 1}},
+        {GL_MAP1_INDEX, {1}},
+        {GL_MAP1_NORMAL, {0, 0, 1}},
+        {GL_MAP1_TEXTURE_COORD_1, {0}},
+        {GL_MAP1_TEXTURE_COORD_4, {0, 0, 0, 1}},
+        {GL_MAP1_VERTEX_3, {0, 0, 0}},
+        {GL_MAP1_VERTEX_4, {0, 0, 0, 1}},
+        {GL_MAP2_COLOR_4, {1, 1, 1, 1}},
+        {GL_MAP2_NORMAL, {0, 0, 1}},
+        {GL_MAP2_TEXTURE_COORD_2, {0, 0}},
+        {GL_MAP2_VERTEX_4, {0, 0, 0, 1}},
+    };
+    for (const auto& [map, expected] : coefficients) {
+        SCOPED_TRACE(testing::Message() << std::hex << map);
+        const bool two = map >= GL_MAP2_COLOR_4;
+        EXPECT_EQ(READ(GLfloat, glGetMapfv, map, GL_COEFF), expected);
+        EXPECT_EQ(READ(GLint, glGetMapiv, map, GL_ORDER), (two ? Values{1, 1} : Values{1}));
+        EXPECT_EQ(READ(GLdouble, glGetMapdv, map, GL_DOMAIN), (two ? Values{0, 1, 0, 1} : Values{0, 1}));
+    }
+    glMap1f(GL_MAP1_VERTEX_3, 0.4f, 2.6f, 3, 2, FLOATS(0, 1.6, 0, 1, 1, -1.6));
+    EXPECT_EQ(READ(GLint, glGetMapiv, GL_MAP1_VERTEX_3, GL_DOMAIN), (Values{0, 3}));
+    EXPECT_EQ(READ(GLint, glGetMapiv, GL_MAP1_VERTEX_3, GL_COEFF), (Values{0, 2, 0, 1, 1, -2}));
+    glMap2f(GL_MAP2_INDEX, 0, 1, 1, 2, 0, 2, 2, 3, FLOATS(1, 2, 3, 4, 5, 6));
+    EXPECT_EQ(READ(GLint, glGetMapiv, GL_MAP2_INDEX, GL_ORDER), (Values{2, 3}));
+    EXPECT_EQ(READ(GLfloat, glGetMapfv, GL_MAP2_INDEX, GL_COEFF), (Values{1, 3, 5, 2, 4, 6})) << "v runs fastest";
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+TEST_P(Probe, PlanesAreReadInEyeCoordinates) {
+    glTranslatef(0, 0, -2);
+    glClipPlane(GL_CLIP_PLANE1, DOUBLES(0, 0, 1, 0));
+    EXPECT_EQ(READ(GLdouble, glGetClipPlane, GL_CLIP_PLANE1), (Values{0, 0, 1, 2}));
+    glTexGenfv(GL_T, GL_EYE_PLANE, FLOATS(0, 0, 1, 0));
+    EXPECT_EQ(READ(GLfloat, glGetTexGenfv, GL_T, GL_EYE_PLANE), (Values{0, 0, 1, 2}));
+    EXPECT_EQ(READ(GLfloat, glGetTexGenfv, GL_T, GL_OBJECT_PLANE), (Values{0, 1, 0, 0}));
+    glLightfv(GL_LIGHT1, GL_POSITION, FLOATS(1, 0, 0, 1));
+    EXPECT_EQ(READ(GLfloat, glGetLightfv, GL_LIGHT1, GL_POSITION), (Values{1, 0, -2, 1}));
+}
+
+TEST_P(Probe, PixelMapsConvertToEachType) {
+    glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 2, FLOATS(0.5, 1));
+    EXPECT_TRUE(nearly(READ(GLushort, glGetPixelMapusv, GL_PIXEL_MAP_R_TO_R), {32767.5, 65535}, 1));
+    EXPECT_TRUE(nearly(READ(GLuint, glGetPixelMapuiv, GL_PIXEL_MAP_R_TO_R), {0.5 * 0xFFFFFFFF, 0xFFFFFFFF}, 2048));
+    glPixelMapusv(GL_PIXEL_MAP_G_TO_G, 2, arrayOf<GLushort>(65535, 0).data());
+    EXPECT_EQ(READ(GLfloat, glGetPixelMapfv, GL_PIXEL_MAP_G_TO_G), (Values{1, 0}));
+    glPixelMapuiv(GL_PIXEL_MAP_I_TO_I, 2, arrayOf<GLuint>(5, 300).data());
+    EXPECT_EQ(READ(GLfloat, glGetPixelMapfv, GL_PIXEL_MAP_I_TO_I), (Values{5, 300}));
+    EXPECT_EQ(READ(GLushort, glGetPixelMapusv, GL_PIXEL_MAP_I_TO_I), (Values{5, 300}));
+    glPixelMapfv(GL_PIXEL_MAP_I_TO_A, 1, FLOATS(0.25));
+    EXPECT_TRUE(nearly(READ(GLushort, glGetPixelMapusv, GL_PIXEL_MAP_I_TO_A), {0.25 * 65535}, 1));
+    EXPECT_EQ(READ(GLfloat, glGetPixelMapfv, GL_PIXEL_MAP_S_TO_S), Values{0});
+    EXPECT_EQ(getIntegers(GL_PIXEL_MAP_S_TO_S_SIZE), Values{1});
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
 INSTANTIATE_TEST_SUITE_P(, Probe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 
