@@ -418,6 +418,66 @@ TEST_P(Probe, PixelMapsConvertToEachType) {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
+TEST_P(Probe, ArgumentsAreClampedRoundedAndScaledAsOpenGlSays) {
+    glClearDepth(2);
+    EXPECT_EQ(getFloats(GL_DEPTH_CLEAR_VALUE), Values{1});
+    glClearDepth(-1);
+    EXPECT_EQ(getFloats(GL_DEPTH_CLEAR_VALUE), Values{0});
+    glClearAccum(-3, 3, 0.5f, -0.5f);
+    EXPECT_EQ(getFloats(GL_ACCUM_CLEAR_VALUE), (Values{-1, 1, 0.5, -0.5}));
+    glStencilFunc(GL_ALWAYS, -5, ~0u);
+    EXPECT_EQ(getIntegers(GL_STENCIL_REF), Values{0});
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, 2);
+    EXPECT_EQ(READ(GLfloat, glGetTexParameterfv, GL_TEXTURE_2D, GL_TEXTURE_PRIORITY), Values{1});
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, -1);
+    EXPECT_EQ(READ(GLfloat, glGetTexParameterfv, GL_TEXTURE_2D, GL_TEXTURE_PRIORITY), Values{0});
+
+    glPixelTransferf(GL_INDEX_SHIFT, 2.6f);
+    EXPECT_EQ(getIntegers(GL_INDEX_SHIFT), Values{3});
+    glPixelTransferf(GL_INDEX_OFFSET, -2.6f);
+    EXPECT_EQ(getIntegers(GL_INDEX_OFFSET), Values{-3});
+    glPixelStoref(GL_UNPACK_ROW_LENGTH, 2.6f);
+    EXPECT_EQ(getIntegers(GL_UNPACK_ROW_LENGTH), Values{3});
+    glPixelStoref(GL_PACK_SKIP_ROWS, 4.4f);
+    EXPECT_EQ(getIntegers(GL_PACK_SKIP_ROWS), Values{4});
+    glPixelStoref(GL_UNPACK_LSB_FIRST, 0.25f);
+    EXPECT_EQ(getIntegers(GL_UNPACK_LSB_FIRST), Values{1});
+    glPixelTransferf(GL_MAP_STENCIL, 0.25f);
+    EXPECT_EQ(getIntegers(GL_MAP_STENCIL), Values{1});
+
+    // Integer colours stand for the range -1 to 1.
+    const auto color = arrayOf<GLint>(INT_MAX, 0, INT_MAX / 2, INT_MAX);
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, color.data());
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetTexParameterfv, GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR), {1, 0, 0.5, 1}));
+    glTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color.data());
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetTexEnvfv, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR), {1, 0, 0.5, 1}));
+    glLightModeliv(GL_LIGHT_MODEL_AMBIENT, color.data());
+    EXPECT_TRUE(nearly(getFloats(GL_LIGHT_MODEL_AMBIENT), {1, 0, 0.5, 1}));
+    glMaterialiv(GL_FRONT, GL_EMISSION, color.data());
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetMaterialfv, GL_FRONT, GL_EMISSION), {1, 0, 0.5, 1}));
+    glLightiv(GL_LIGHT3, GL_SPECULAR, color.data());
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetLightfv, GL_LIGHT3, GL_SPECULAR), {1, 0, 0.5, 1}));
+    glLightiv(GL_LIGHT3, GL_SPOT_CUTOFF, INTS(45));
+    EXPECT_EQ(READ(GLfloat, glGetLightfv, GL_LIGHT3, GL_SPOT_CUTOFF), Values{45});
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+
+    const std::pair<void (*)(), GLenum> refused[] = {
+        {[] { glLightf(GL_LIGHT3, GL_CONSTANT_ATTENUATION, -1); }, GL_INVALID_VALUE},
+        {[] { glLightf(GL_LIGHT3, GL_QUADRATIC_ATTENUATION, -0.5f); }, GL_INVALID_VALUE},
+        {[] { glLightf(GL_LIGHT3, GL_SPOT_EXPONENT, -1); }, GL_INVALID_VALUE},
+        {[] { glLightf(GL_LIGHT3, GL_SPOT_CUTOFF, -1); }, GL_INVALID_VALUE},
+        {[] { glMaterialf(GL_FRONT, GL_SHININESS, 128.5f); }, GL_INVALID_VALUE},
+        {[] { glStencilOp(GL_KEEP, GL_KEEP, 0x8507); }, GL_INVALID_ENUM},
+    };
+    for (const auto& [call, error] : refused) {
+        call();
+        EXPECT_EQ(glGetError(), error) << &call - &refused[0].first;
+    }
+    EXPECT_EQ(READ(GLfloat, glGetLightfv, GL_LIGHT3, GL_SPOT_CUTOFF), Values{45});
+    EXPECT_EQ(READ(GLfloat, glGetLightfv, GL_LIGHT3, GL_CONSTANT_ATTENUATION), Values{1});
+    EXPECT_EQ(READ(GLfloat, glGetMaterialfv, GL_FRONT, GL_SHININESS), Values{0});
+}
+
 INSTANTIATE_TEST_SUITE_P(, Probe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 
