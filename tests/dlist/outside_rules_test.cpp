@@ -241,6 +241,30 @@ TEST_P(ListProbe, CompilingAloneChangesNoState) {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
+TEST_P(ListProbe, APrimitiveOpenedWhileCompilingAndExecuting) {
+    glNewList(1, GL_COMPILE_AND_EXECUTE);
+    glBegin(GL_POINTS);
+    glLineWidth(3);
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    glEndList();
+    glVertex2f(0, 0);
+    glEnd();
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+    EXPECT_EQ(getInteger(GL_LIST_INDEX), 1) << "the list is still open";
+    glEndList();
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    EXPECT_EQ(getFloat(GL_LINE_WIDTH), 1);
+    EXPECT_EQ(getInteger(GL_LIST_INDEX), 0);
+
+    std::vector<GLfloat> values(16);
+    glFeedbackBuffer(values.size(), GL_2D, values.data());
+    glRenderMode(GL_FEEDBACK);
+    glCallList(1);
+    EXPECT_EQ(glRenderMode(GL_RENDER), 3) << "the recorded point";
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+    EXPECT_EQ(getFloat(GL_LINE_WIDTH), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(, ListProbe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 

@@ -79,5 +79,75 @@ TEST_P(ModeProbe, FeedbackBufferCannotChangeWhileInUse) {
 INSTANTIATE_TEST_SUITE_P(, ModeProbe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 
+// Array draws on every road must report to feedback and selection what the same vertices report from glBegin.
+class ArraysInOtherModes : public testing::TestWithParam<std::tuple<Road, Way>> {
+protected:
+    Stage stage{(selectRoad(std::get<0>(GetParam())), WindowConfig{})};
+};
+
+Floats rawFeedbackOf(const std::function<void()>& draw) {
+    Floats values(8192);
+    glFeedbackBuffer(values.size(), GL_4D_COLOR_TEXTURE, values.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const int count = glRenderMode(GL_RENDER);
+    EXPECT_GE(count, 0) << glGetError();
+    values.resize(std::max(count, 0));
+    return values;
+}
+
+Words hitsOf(const std::function<void()>& draw) {
+    Words words(256);
+    glSelectBuffer(words.size(), words.data());
+    glRenderMode(GL_SELECT);
+    glPushName(1);
+    draw();
+    words.resize(std::max(glRenderMode(GL_RENDER), 0) * 4);
+    return words;
+}
+
+TEST_P(ArraysInOtherModes, ReportWhatImmediateModeReports) {
+    const Way way = std::get<1>(GetParam());
+    std::vector<Vertex> vertices = circle(12, 55);  // four corners lie outside the window
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const auto& [x, y, z] = vertices[i].position;
+        vertices[i].position[2] = (x - 50) / 200 + (y - 50) / 400;  // a plane, so that every split of it agrees
+        vertices[i].color = {i % 2 * 1.0f, 0.5f, 0.25f, 1};
+        vertices[i].edge = i % 4 != 1;
+    }
+    for (GLenum mode : {GL_POINTS, GL_LINES, GL_LINE_LOOP, GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS,
+                        GL_QUAD_STRIP, GL_POLYGON}) {
+        for (GLenum polygonMode : {GL_FILL, GL_LINE}) {
+            // A listed polygon is split into a fan before it is clipped, so the clipped pieces differ.
+            if (mode == GL_POLYGON && way != Way::DrawArrays) continue;
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", polygon mode " << polygonMode);
+            glPolygonMode(GL_FRONT_AND_BACK, polygonMode);
+            const auto immediate = [&] { draw(Way::Cache, mode, vertices); };
+            const auto arrays = [&] { draw(way, mode, vertices); };
+            const Floats expected = rawFeedbackOf(immediate);
+            ASSERT_FALSE(expected.empty());
+            EXPECT_TRUE(near(rawFeedbackOf(arrays), expected, 1e-4f));
+            const Words hits = hitsOf(immediate), arrayHits = hitsOf(arrays);
+            ASSERT_EQ(hits.size(), 4u);
+            ASSERT_EQ(arrayHits.size(), 4u);
+            for (int i : {1, 2}) EXPECT_NEAR(arrayHits[i], hits[i], 1 << 12);
+            for (GLenum array :
+                 {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
+                glDisableClientState(array);
+        }
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+std::string arraysName(const testing::TestParamInfo<std::tuple<Road, Way>>& info) {
+    return roadName(std::get<0>(info.param)) + wayName({std::get<1>(info.param), 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(, ArraysInOtherModes,
+                         testing::Combine(testing::Values(Road::Chip, Road::Generic, Road::Chain, Road::Integer,
+                                                          Road::Mmx),
+                                          testing::Values(Way::DrawArrays, Way::Elements, Way::LockedElements)),
+                         arraysName);
+
 }  // namespace
 }  // namespace sarne::test
