@@ -478,6 +478,44 @@ TEST_P(Probe, ArgumentsAreClampedRoundedAndScaledAsOpenGlSays) {
     EXPECT_EQ(READ(GLfloat, glGetMaterialfv, GL_FRONT, GL_SHININESS), Values{0});
 }
 
+// The lit colours of points along a line, through feedback.
+std::vector<GLfloat> litColors() {
+    std::vector<GLfloat> values(200);
+    glFeedbackBuffer(values.size(), GL_3D_COLOR, values.data());
+    glRenderMode(GL_FEEDBACK);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < 9; ++i) glVertex3f(-0.8f + 0.2f * i, 0.3f, -0.5f);
+    glEnd();
+    values.resize(glRenderMode(GL_RENDER));
+    return values;
+}
+
+TEST_P(Probe, ASpotDirectionIsCarriedByTheModelviewAsAVector) {
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT1);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, FLOATS(0, 0, 0, 1));
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, FLOATS(1, 1, 1, 1));
+    glLightfv(GL_LIGHT1, GL_POSITION, FLOATS(0, 0, 0, 1));
+    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 20);
+    glLightf(GL_LIGHT1, GL_SPOT_EXPONENT, 2);
+    glNormal3f(0, 0, 1);
+
+    // Given under a stretch of x by 2, the direction (0.4, 0.6, -1) becomes (0.8, 0.6, -1) in the eye.
+    glScalef(2, 1, 1);
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, FLOATS(0.4, 0.6, -1));
+    glLoadIdentity();
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetLightfv, GL_LIGHT1, GL_SPOT_DIRECTION), {0.8, 0.6, -1}, 1e-6));
+    const std::vector<GLfloat> stretched = litColors();
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, FLOATS(0.8, 0.6, -1));
+    const std::vector<GLfloat> given = litColors();
+    ASSERT_EQ(given.size(), 9u * 8);
+    EXPECT_EQ(stretched, given);
+    int lit = 0;
+    for (int i = 0; i < 9; ++i) lit += given[8 * i + 4] > 0;
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, 9) << "the cone should take in only some of the points";
+}
+
 INSTANTIATE_TEST_SUITE_P(, Probe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 
