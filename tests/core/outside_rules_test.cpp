@@ -516,6 +516,40 @@ TEST_P(Probe, ASpotDirectionIsCarriedByTheModelviewAsAVector) {
     EXPECT_LT(lit, 9) << "the cone should take in only some of the points";
 }
 
+TEST_P(Probe, TheRasterPositionTakesWhatAVertexWould) {
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, FLOATS(0, 0, 0, 1));
+    glMaterialfv(GL_FRONT, GL_EMISSION, FLOATS(0.25, 0.5, 0.75, 1));
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, FLOATS(0, 0, 0, 0.5));
+    glEnable(GL_LIGHTING);
+    glColor4f(1, 0, 0, 1);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, FLOATS(2, 0, 0, 1));
+    glEnable(GL_TEXTURE_GEN_S);
+    glMatrixMode(GL_TEXTURE);
+    glTranslatef(0, 3, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glTexCoord4f(7, 1, 2, 1);
+    glRasterPos3f(0.25f, 0, 0);
+    EXPECT_TRUE(nearly(getFloats(GL_CURRENT_RASTER_COLOR), {0.25, 0.5, 0.75, 0.5}, 1e-2)) << "lit";
+    EXPECT_TRUE(nearly(getFloats(GL_CURRENT_RASTER_TEXTURE_COORDS), {1.5, 4, 2, 1})) << "generated, then moved";
+    EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), 1);
+    glTranslatef(0, -0.5f, -1.5f);
+    glRasterPos4f(0.5f, 1, 2, 2);  // (0.25, 0, -0.5) in the eye
+    EXPECT_NEAR(getFloat(GL_CURRENT_RASTER_DISTANCE), std::sqrt(0.25 * 0.25 + 0.5 * 0.5), 1e-6) << "a distance";
+    glLoadIdentity();
+
+    // Outside the volume, or cut by a user plane, the position is not valid.
+    glClipPlane(GL_CLIP_PLANE2, DOUBLES(-1, 0, 0, 0));
+    glEnable(GL_CLIP_PLANE2);
+    glRasterPos3f(0.25f, 0, 0);
+    EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), 0);
+    glDisable(GL_CLIP_PLANE2);
+    glRasterPos3f(0, 0, 1.5f);
+    EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), 0);
+    glRasterPos3f(0, 0, 0);
+    EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(, Probe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 
