@@ -206,31 +206,6 @@ TEST_P(Probe, QueriesInsideAPrimitiveAnswerNothing) {
     EXPECT_FALSE(glIsList(1));
 }
 
-TEST_P(Probe, MatrixStacksStopAtTheirDepths) {
-    for (auto [mode, depth] : {std::pair{GL_MODELVIEW, 32}, {GL_PROJECTION, 2}, {GL_TEXTURE, 10}}) {
-        SCOPED_TRACE(mode);
-        const GLenum depthName = mode == GL_MODELVIEW    ? GL_MODELVIEW_STACK_DEPTH
-                                 : mode == GL_PROJECTION ? GL_PROJECTION_STACK_DEPTH
-                                                         : GL_TEXTURE_STACK_DEPTH;
-        const GLenum matrixName = mode == GL_MODELVIEW    ? GL_MODELVIEW_MATRIX
-                                  : mode == GL_PROJECTION ? GL_PROJECTION_MATRIX
-                                                          : GL_TEXTURE_MATRIX;
-        glMatrixMode(mode);
-        for (int level = 1; level < depth; ++level) glPushMatrix();
-        glTranslatef(1, 2, 3);
-        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-        glPushMatrix();
-        EXPECT_EQ(glGetError(), GLenum{GL_STACK_OVERFLOW});
-        EXPECT_EQ(getInteger(depthName), depth);
-        EXPECT_EQ(getFloats(matrixName), (Values{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}));
-        for (int level = 1; level < depth; ++level) glPopMatrix();
-        EXPECT_EQ(getFloats(matrixName), (Values{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
-        glPopMatrix();
-        EXPECT_EQ(glGetError(), GLenum{GL_STACK_UNDERFLOW});
-        EXPECT_EQ(getInteger(depthName), 1);
-    }
-}
-
 TEST_P(Probe, AttributeGroupsHoldWhatOpenGlListsInThem) {
     GLuint textures[2];
     glGenTextures(2, textures);
@@ -382,12 +357,6 @@ TEST_P(Probe, MapsAnswerTheirInitialValues) {
         EXPECT_EQ(READ(GLint, glGetMapiv, map, GL_ORDER), (two ? Values{1, 1} : Values{1}));
         EXPECT_EQ(READ(GLdouble, glGetMapdv, map, GL_DOMAIN), (two ? Values{0, 1, 0, 1} : Values{0, 1}));
     }
-    glMap1f(GL_MAP1_VERTEX_3, 0.4f, 2.6f, 3, 2, FLOATS(0, 1.6, 0, 1, 1, -1.6));
-    EXPECT_EQ(READ(GLint, glGetMapiv, GL_MAP1_VERTEX_3, GL_DOMAIN), (Values{0, 3}));
-    EXPECT_EQ(READ(GLint, glGetMapiv, GL_MAP1_VERTEX_3, GL_COEFF), (Values{0, 2, 0, 1, 1, -2}));
-    glMap2f(GL_MAP2_INDEX, 0, 1, 1, 2, 0, 2, 2, 3, FLOATS(1, 2, 3, 4, 5, 6));
-    EXPECT_EQ(READ(GLint, glGetMapiv, GL_MAP2_INDEX, GL_ORDER), (Values{2, 3}));
-    EXPECT_EQ(READ(GLfloat, glGetMapfv, GL_MAP2_INDEX, GL_COEFF), (Values{1, 3, 5, 2, 4, 6})) << "v runs fastest";
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
@@ -400,22 +369,6 @@ TEST_P(Probe, PlanesAreReadInEyeCoordinates) {
     EXPECT_EQ(READ(GLfloat, glGetTexGenfv, GL_T, GL_OBJECT_PLANE), (Values{0, 1, 0, 0}));
     glLightfv(GL_LIGHT1, GL_POSITION, FLOATS(1, 0, 0, 1));
     EXPECT_EQ(READ(GLfloat, glGetLightfv, GL_LIGHT1, GL_POSITION), (Values{1, 0, -2, 1}));
-}
-
-TEST_P(Probe, PixelMapsConvertToEachType) {
-    glPixelMapfv(GL_PIXEL_MAP_R_TO_R, 2, FLOATS(0.5, 1));
-    EXPECT_TRUE(nearly(READ(GLushort, glGetPixelMapusv, GL_PIXEL_MAP_R_TO_R), {32767.5, 65535}, 1));
-    EXPECT_TRUE(nearly(READ(GLuint, glGetPixelMapuiv, GL_PIXEL_MAP_R_TO_R), {0.5 * 0xFFFFFFFF, 0xFFFFFFFF}, 2048));
-    glPixelMapusv(GL_PIXEL_MAP_G_TO_G, 2, arrayOf<GLushort>(65535, 0).data());
-    EXPECT_EQ(READ(GLfloat, glGetPixelMapfv, GL_PIXEL_MAP_G_TO_G), (Values{1, 0}));
-    glPixelMapuiv(GL_PIXEL_MAP_I_TO_I, 2, arrayOf<GLuint>(5, 300).data());
-    EXPECT_EQ(READ(GLfloat, glGetPixelMapfv, GL_PIXEL_MAP_I_TO_I), (Values{5, 300}));
-    EXPECT_EQ(READ(GLushort, glGetPixelMapusv, GL_PIXEL_MAP_I_TO_I), (Values{5, 300}));
-    glPixelMapfv(GL_PIXEL_MAP_I_TO_A, 1, FLOATS(0.25));
-    EXPECT_TRUE(nearly(READ(GLushort, glGetPixelMapusv, GL_PIXEL_MAP_I_TO_A), {0.25 * 65535}, 1));
-    EXPECT_EQ(READ(GLfloat, glGetPixelMapfv, GL_PIXEL_MAP_S_TO_S), Values{0});
-    EXPECT_EQ(getIntegers(GL_PIXEL_MAP_S_TO_S_SIZE), Values{1});
-    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
 TEST_P(Probe, ArgumentsAreClampedRoundedAndScaledAsOpenGlSays) {

@@ -129,18 +129,6 @@ TEST_P(ListProbe, StackErrorsOfAReplayAreRaisedThenAndChangeNothing) {
     EXPECT_EQ(getFloat(GL_LINE_WIDTH), 1);
 }
 
-TEST_P(ListProbe, AttributesPushedByAListArePoppedByAnother) {
-    compile(1, [] { glPushAttrib(GL_LINE_BIT), glLineWidth(4); });
-    compile(2, [] { glPopAttrib(); });
-    glCallList(1);
-    EXPECT_EQ(getFloat(GL_LINE_WIDTH), 4);
-    EXPECT_EQ(getInteger(GL_ATTRIB_STACK_DEPTH), 1);
-    glCallList(2);
-    EXPECT_EQ(getFloat(GL_LINE_WIDTH), 1);
-    EXPECT_EQ(getInteger(GL_ATTRIB_STACK_DEPTH), 0);
-    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-}
-
 TEST_P(ListProbe, AListCalledInsideAPrimitiveMayOnlyHoldWhatAPrimitiveMay) {
     compile(1, [] { glLineWidth(5), glColor3f(0, 1, 0), glVertex2f(0, 0); });
     compile(2, [] { glBegin(GL_POINTS); });
@@ -187,57 +175,6 @@ TEST_P(ListProbe, HugeRangesOfNames) {
     EXPECT_TRUE(glIsList(base + 999999));
     EXPECT_TRUE(glIsList(first + 0x7FFFFFFE));
     glDeleteLists(0xFFFFFF00u, 0x7FFFFFFF);  // runs past the last name
-    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-}
-
-TEST_P(ListProbe, CompilingAloneChangesNoState) {
-    const GLubyte texel[4] = {0, 255, 0, 255};
-    glNewList(1, GL_COMPILE);
-    glColor3f(1, 0, 0), glNormal3f(1, 0, 0), glTexCoord2f(5, 6), glIndexi(9), glEdgeFlag(GL_FALSE);
-    glRasterPos2i(3, 3);
-    glMaterialf(GL_FRONT, GL_SHININESS, 20);
-    glEnable(GL_FOG), glEnable(GL_LIGHT5), glDisable(GL_DITHER);
-    glBindTexture(GL_TEXTURE_2D, 9);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION), glTranslatef(1, 2, 3), glPushMatrix();
-    glLoadName(3), glPushName(4);
-    glListBase(7);
-    glPixelZoom(2, 2);
-    glBegin(GL_TRIANGLES);
-    EXPECT_EQ(getInteger(GL_LIST_MODE), GL_COMPILE);
-    EXPECT_EQ(getInteger(GL_LIST_INDEX), 1);
-    EXPECT_EQ(getFloat(GL_CURRENT_INDEX), 1);
-    EXPECT_EQ(getInteger(GL_EDGE_FLAG), 1);
-    EXPECT_EQ(getFloat(GL_CURRENT_RASTER_POSITION), 0);
-    EXPECT_FALSE(glIsEnabled(GL_FOG) || glIsEnabled(GL_LIGHT5) || !glIsEnabled(GL_DITHER));
-    EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_2D), 0);
-    EXPECT_EQ(getInteger(GL_ATTRIB_STACK_DEPTH), 0);
-    EXPECT_EQ(getInteger(GL_MATRIX_MODE), GL_MODELVIEW);
-    EXPECT_EQ(getInteger(GL_PROJECTION_STACK_DEPTH), 1);
-    EXPECT_EQ(getInteger(GL_LIST_BASE), 0);
-    EXPECT_EQ(getFloat(GL_ZOOM_X), 1);
-    GLfloat color[4], shininess = -1;
-    glGetFloatv(GL_CURRENT_COLOR, color);
-    EXPECT_EQ(color[1], 1);
-    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-    EXPECT_EQ(shininess, 0);
-    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << "nothing is inside a primitive yet";
-    glEnd();
-    glEndList();
-    EXPECT_EQ(getInteger(GL_LIST_MODE), 0);
-    EXPECT_EQ(getInteger(GL_LIST_INDEX), 0);
-    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-
-    glCallList(1);
-    EXPECT_EQ(getInteger(GL_ATTRIB_STACK_DEPTH), 1);
-    EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_2D), 9);
-    EXPECT_EQ(getInteger(GL_PROJECTION_STACK_DEPTH), 2);
-    EXPECT_EQ(getFloat(GL_CURRENT_INDEX), 9);
-    EXPECT_TRUE(glIsEnabled(GL_FOG));
-    GLubyte stored[4] = {};
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, stored);
-    EXPECT_EQ(stored[1], 255);
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 

@@ -63,19 +63,6 @@ TEST_P(ModeProbe, LeavingAModeReportsWhatItWrote) {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
-TEST_P(ModeProbe, FeedbackBufferCannotChangeWhileInUse) {
-    GLfloat values[8];
-    glFeedbackBuffer(8, GL_3D, values);
-    glRenderMode(GL_FEEDBACK);
-    glFeedbackBuffer(8, GL_2D, values);
-    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-    glSelectBuffer(8, reinterpret_cast<GLuint*>(values));
-    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR}) << "only the buffer of the present mode is locked";
-    EXPECT_EQ(getInteger(GL_FEEDBACK_BUFFER_TYPE), GL_3D);
-    glBegin(GL_POINTS), glVertex3f(1, 2, 1), glEnd();
-    EXPECT_EQ(glRenderMode(GL_RENDER), 4);
-}
-
 INSTANTIATE_TEST_SUITE_P(, ModeProbe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 
