@@ -503,6 +503,25 @@ TEST_P(Probe, TheRasterPositionTakesWhatAVertexWould) {
     EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), 1);
 }
 
+TEST_P(Probe, ClientStateIsNoServerAttribute) {
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY, GL_TEXTURE_COORD_ARRAY,
+                         GL_EDGE_FLAG_ARRAY}) {
+        SCOPED_TRACE(testing::Message() << std::hex << array);
+        glEnableClientState(array);
+        EXPECT_EQ(glIsEnabled(array), GL_TRUE);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisableClientState(array);
+        glPopAttrib();
+        EXPECT_EQ(glIsEnabled(array), GL_FALSE);
+        glEnable(array);  // the vertex-array extension's way
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(array);
+        glPopAttrib();
+        EXPECT_EQ(glIsEnabled(array), GL_FALSE);
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, Probe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 

@@ -63,6 +63,34 @@ TEST_P(ModeProbe, LeavingAModeReportsWhatItWrote) {
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
+TEST_P(ModeProbe, RectanglesWindAsWrittenAndBitmapsMoveInEveryMode) {
+    glEnable(GL_CULL_FACE);
+    std::vector<GLfloat> values(64);
+    glFeedbackBuffer(values.size(), GL_2D, values.data());
+    glRenderMode(GL_FEEDBACK);
+    glRectf(20, 10, 10, 20);  // clockwise: culled
+    glRasterPos2f(30, 40);    // no token of its own
+    glBitmap(0, 0, 0, 0, 5, 6, nullptr);
+    glBitmap(0, 0, 0, 0, 0, 0, nullptr);
+    ASSERT_EQ(glRenderMode(GL_RENDER), 6);
+    EXPECT_EQ((std::vector<GLfloat>(values.begin(), values.begin() + 6)),
+              (std::vector<GLfloat>{GL_BITMAP_TOKEN, 30, 40, GL_BITMAP_TOKEN, 35, 46}));
+
+    glRenderMode(GL_FEEDBACK);
+    glRectf(10, 10, 20, 20);
+    EXPECT_GT(glRenderMode(GL_RENDER), 0) << "counter-clockwise: drawn";
+
+    Words words(8);
+    glSelectBuffer(8, words.data());
+    glRasterPos2f(30, 40);
+    glRenderMode(GL_SELECT);
+    glBitmap(0, 0, 0, 0, 5, 6, nullptr);
+    EXPECT_EQ(glRenderMode(GL_RENDER), 0) << "a bitmap is no hit";
+    Floats position(4);
+    glGetFloatv(GL_CURRENT_RASTER_POSITION, position.data());
+    EXPECT_TRUE(near(position, {35, 46, 0.5, 1})) << "but it moves the raster position";
+}
+
 INSTANTIATE_TEST_SUITE_P(, ModeProbe, testing::Values(Road::Chip, Road::Generic),
                          [](const auto& info) { return roadName(info.param); });
 
