@@ -34,7 +34,7 @@ constexpr Group kGroups[] = {
     {GL_POINT_BIT, kEnablePointSmooth, kDirtyPoint},
     {GL_LINE_BIT, kEnableLineStipple | kEnableLineSmooth, kDirtyLine},
     {GL_POLYGON_BIT, kPolygonEnables, kDirtyPolygon},
-    {GL_POLYGON_STIPPLE_BIT, kEnablePolygonStipple, kDirtyPolygon | kDirtyPolygonStipple},
+    {GL_POLYGON_STIPPLE_BIT, 0, kDirtyPolygon | kDirtyPolygonStipple},  // the pattern only: its enable is POLYGON's
     {GL_PIXEL_MODE_BIT, 0, kDirtyPixel},
     {GL_LIGHTING_BIT, kEnableLighting | kEnableColorMaterial, kDirtyLighting},
     {GL_FOG_BIT, kEnableFog, 0},

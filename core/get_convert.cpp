@@ -15,7 +15,8 @@ T fromInteger(GLint value) {
 template <class T>
 T convert(ValueKind kind, const void* source, int index) {
     if (kind == ValueKind::kInteger) return fromInteger<T>(static_cast<const GLint*>(source)[index]);
-    if (kind == ValueKind::kByte) return fromInteger<T>(static_cast<const uint8_t*>(source)[index]);
+    // A flag is kept as its caller gave it, but any non-zero byte reads back as 1.
+    if (kind == ValueKind::kByte) return fromInteger<T>(static_cast<const uint8_t*>(source)[index] != 0);
     const float value = static_cast<const float*>(source)[index];
     if constexpr (std::is_same_v<T, GLboolean>) {
         return value < 0 || value > 0;  // NaN is false

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "core/command.h"
 #include "core/enables.h"
@@ -46,6 +47,13 @@ Values rasterPosition(GlContext* ctx) {
     return floats(__glUnmapWindowX(ctx, v.window.x), __glUnmapWindowY(ctx, v.window.y), z, v.clip.w);
 }
 
+// How far the eye is from the raster position: a distance, so never negative, whichever way the point lies.
+Values rasterDistance(GlContext* ctx) {
+    const GlCoord& eye = ctx->state.current.rasterPos.eye;
+    const double length = std::sqrt(double{eye.x} * eye.x + double{eye.y} * eye.y + double{eye.z} * eye.z);
+    return floats(eye.w != 0 ? length / std::abs(double{eye.w}) : length);
+}
+
 Values gridDomain(GlContext* ctx) {
     const GlEvalState& eval = ctx->state.eval;
     return floats(eval.grid2U.start, eval.grid2U.end, eval.grid2V.start, eval.grid2V.end);
@@ -68,7 +76,7 @@ constexpr Query kUnsortedQueries[] = {
     {GL_CURRENT_RASTER_TEXTURE_COORDS, kReal, 4, AT(state.current.rasterPos.texture)},
     {GL_CURRENT_RASTER_POSITION, kReal, 4, BY(rasterPosition(ctx))},
     {GL_CURRENT_RASTER_POSITION_VALID, kByte, 1, AT(state.current.rasterPosValid)},
-    {GL_CURRENT_RASTER_DISTANCE, kReal, 1, AT(state.current.rasterPos.eye.z)},
+    {GL_CURRENT_RASTER_DISTANCE, kReal, 1, BY(rasterDistance(ctx))},
 
     // Points, lines and polygons
     {GL_POINT_SIZE, kReal, 1, AT(state.point.requestedSize)},

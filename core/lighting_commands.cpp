@@ -141,12 +141,12 @@ GlLightParams* findLight(GlContext* ctx, GLenum light) {
 }
 
 // The direction travels as the normal of a plane through the light, so it goes through the inverse.
+// The direction is a vector: the upper 3 x 3 of the modelview matrix carries it, as it does in OpenGL, with no
+// translation. (Carried as the normal of a plane through the light, it would turn away from a stretched axis.)
 void __glTransformLightToEye(GlContext* ctx, GlLightParams* light) {
-    const GlCoord& p = light->position;
-    GlCoord plane = light->spotDirection;
-    plane.w = p.w != 0 ? -(plane.x * p.x + plane.y * p.y + plane.z * p.z) / p.w : 0;
-    const GlMatrix& inverse = modelviewInverse(ctx);
-    inverse.xform4(&light->spotDirection, &plane, &inverse);
+    const GlMatrix& modelview = ctx->matrixStacks.modelviewTop->matrix;
+    const GlCoord given = {light->spotDirection.x, light->spotDirection.y, light->spotDirection.z, 0};
+    modelview.xform4(&light->spotDirection, &given, &modelview);
     normalizeSpotDirection(ctx, light - ctx->state.lighting.lights);
 }
 

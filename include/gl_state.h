@@ -105,7 +105,7 @@ struct GlLightParams {
     GlColor ambient, diffuse, specular;  // buffer units, not clamped
     GlCoord position;                    // as given
     GlCoord eyePosition;
-    GlCoord spotDirection;  // eye space, not normalised; w completes the plane through the light
+    GlCoord spotDirection;  // eye space, not normalised; w is 0
     float spotExponent;
     float spotCutoff;
     float constantAttenuation, linearAttenuation, quadraticAttenuation;

@@ -245,7 +245,7 @@ TEST(Queries, RasterPositionIsCompleteEvenWhenPrimitivesNeedNothing) {
     glMatrixMode(GL_TEXTURE);
     glTranslatef(3, 0, 0);
     glRasterPos3f(0, 0, -0.5f);
-    EXPECT_EQ(getFloat(GL_CURRENT_RASTER_DISTANCE), -0.5f);
+    EXPECT_EQ(getFloat(GL_CURRENT_RASTER_DISTANCE), 0.5f);
     EXPECT_EQ(getFloat(GL_CURRENT_RASTER_TEXTURE_COORDS), 3);
 }
 
@@ -272,8 +272,8 @@ TEST(Queries, LightsAreKeptInEyeSpace) {
     glLightfv(GL_LIGHT2, GL_POSITION, FLOATS(1, 0, 5, 1));
     glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, FLOATS(1, 1, 0));
     EXPECT_EQ(READ(GLint, glGetLightiv, GL_LIGHT2, GL_POSITION), (Values{10, 2, 5, 1}));
-    // As a plane's normal, which shrinks where the modelview stretches.
-    EXPECT_TRUE(nearly(READ(GLfloat, glGetLightfv, GL_LIGHT2, GL_SPOT_DIRECTION), {-0.25, 0.5, 0}));
+    // A vector, carried by the modelview without its translation: stretched, then turned.
+    EXPECT_TRUE(nearly(READ(GLfloat, glGetLightfv, GL_LIGHT2, GL_SPOT_DIRECTION), {-4, 2, 0}));
 }
 
 TEST(Queries, EvaluatorAndPixelMaps) {

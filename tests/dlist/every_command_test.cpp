@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "tests/support/gl_window.h"
 
@@ -322,6 +323,33 @@ TEST_P(EveryCommand, DoesFromAListWhatItDoesAtOnce) {
         EXPECT_FALSE(immediate == untouched) << "the command has no visible effect";
         EXPECT_TRUE(resultOf(GL_COMPILE) == immediate);
         EXPECT_TRUE(resultOf(GL_COMPILE_AND_EXECUTE) == immediate);
+    }
+}
+
+// A list called between glBegin and glEnd may hold only what may stand there; anything else is refused as it would
+// be at once, and changes nothing.
+TEST_P(EveryCommand, FromAListInsideAPrimitiveIsRefusedUnlessAllowedThere) {
+    const GlWindow window(Road::Generic, {.width = kSize, .height = kSize, .displayBits = 32});
+    const std::regex allowed(
+        "(Vertex|Color|Normal|TexCoord|EvalCoord|EvalPoint)[1-4].*|Index(ub|[sifd])v?|EdgeFlagv?|Material[fi]v?|"
+        "ArrayElement.*");
+    const std::vector<Command> commands = recordedCommands();
+    for (size_t i = GetParam(); i < commands.size(); i += kShares) {
+        const Command& command = commands[i];
+        if (std::regex_match(command.name, allowed)) continue;
+        SCOPED_TRACE(command.name);
+        const std::vector<double> untouched = Stage(window, command).finalLook();
+        Stage stage(window, command);
+        glNewList(kTestedList, GL_COMPILE);
+        command.issue();
+        glEndList();
+        glBegin(GL_POINTS);
+        glCallList(kTestedList);
+        glEnd();
+        std::vector<double> seen = stage.finalLook();
+        EXPECT_EQ(seen.front(), GL_INVALID_OPERATION);
+        seen.front() = GL_NO_ERROR;
+        EXPECT_TRUE(seen == untouched) << "the refused command changed something";
     }
 }
 
