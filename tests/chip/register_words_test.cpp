@@ -178,5 +178,71 @@ TEST(RegisterWords, EachPaletteFormatHasItsChipEntries) {
     }
 }
 
+// The minification filter in the format word: 0x400000 filters each level linearly, 0x200000 mixes two levels, and
+// 0x800000 with the number of levels less one in bits 8-11 says that there are levels. The texture is of 5-6-5 texels,
+// 4 x 4 with three levels, and magnified linearly (0x100000).
+TEST(RegisterWords, EachMinificationFilterHasItsBits) {
+    const struct {
+        GLenum filter;
+        uint32_t bits;
+    } cases[] = {
+        {GL_NEAREST, 0},
+        {GL_LINEAR, 0x400000},
+        {GL_NEAREST_MIPMAP_NEAREST, 0x800200},
+        {GL_LINEAR_MIPMAP_NEAREST, 0xC00200},
+        {GL_NEAREST_MIPMAP_LINEAR, 0xA00200},
+        {GL_LINEAR_MIPMAP_LINEAR, 0xE00200},
+    };
+    GlWindow window;
+    window.usePixelCoordinates();
+    const std::vector<uint8_t> texels(4 * 4 * 4, 255);
+    for (int level = 0; level < 3; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, 4 >> level, 4 >> level, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glEnable(GL_TEXTURE_2D);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, c.filter);
+        ASSERT_FALSE(fillWindow().empty());
+        EXPECT_EQ(host::engine().traced(0xa0), Words{0x00104022 | c.bits});
+    }
+}
+
+// The levels lie one after the other in video memory, each in a slot of at least 8 bytes, and the 2 x 2 level twice:
+// 32 bytes of 4 x 4 texels of 16 bits, two slots of 8 for 2 x 2, then 1 x 1.
+TEST(RegisterWords, LevelAddressesFollowTheSizesOfTheLevels) {
+    GlWindow window;
+    window.usePixelCoordinates();
+    const std::vector<uint8_t> texels(4 * 4 * 4, 255);
+    for (int level = 0; level < 3; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, 4 >> level, 4 >> level, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+    ASSERT_FALSE(fillWindow().empty());
+    const Words first = host::engine().traced(0xdc), second = host::engine().traced(0xe0),
+                third = host::engine().traced(0xe4);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(second[0] - first[0], 32u);
+    EXPECT_EQ(third[0] - second[0], 16u);
+}
+
+// A line of width w is w lines side by side, the first (w - 1) / 2 pixels, rounded down, before the truncated end.
+TEST(RegisterWords, AWideLineStartsBeforeItsEndByHalfItsWidthLessOne) {
+    GlWindow window({.width = 128, .displayBits = 32});
+    useSurfaceCoordinates(window);
+    for (const int width : {1, 2, 3, 4}) {
+        SCOPED_TRACE(width);
+        glLineWidth(width);
+        const Packets packets = record([] { drawPoints(GL_LINES, {{10.5f, 20.5f}, {40.5f, 20.5f}}); });
+        ASSERT_EQ(packets.size(), size_t(width));
+        for (int i = 0; i < width; ++i) {
+            EXPECT_EQ(packets[i].data.at(0), 10u << 20 | uint32_t(20 - (width - 1) / 2 + i) << 4) << "pass " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarne::test
