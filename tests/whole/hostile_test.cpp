@@ -123,13 +123,20 @@ TEST_P(HostileCalls, DoNoHarm) {
 
     // On the DLL every register access is a trap.
     const int calls = runLength(road == Road::Chip && !host::kDriverLinkedIn ? 6000 : 16000);
-    const Journal journal = playRounds(calls, [&](int round, Journal& journal) {
-        playRound(road, round << 8 | variant, round + variant, journal);
-        static const int idleBlocks = host::heapUsage().blocks;
-        EXPECT_EQ(host::heapUsage().blocks, idleBlocks) << "a context left memory behind";
-    });
+    const auto enoughGotPast = [](const Journal& journal) {
+        return std::ranges::count(journal.executed, 0) < kSlots / 10;
+    };
+    const Journal journal = playRounds(
+        calls,
+        [&](int round, Journal& journal) {
+            playRound(road, round << 8 | variant, round + variant, journal);
+            static const int idleBlocks = host::heapUsage().blocks;
+            EXPECT_EQ(host::heapUsage().blocks, idleBlocks) << "a context left memory behind";
+        },
+        enoughGotPast);
 
-    EXPECT_LT(std::ranges::count(journal.executed, 0), kSlots / 10) << "too few commands got past their checks";
+    EXPECT_TRUE(enoughGotPast(journal)) << "too few commands got past their checks: "
+                                        << std::ranges::count(journal.executed, 0) << " never did";
 }
 
 constexpr Setting kSettings[] = {{Road::Chip, true, true},     {Road::Chip, true, false},    {Road::Chip, false, true},
