@@ -263,11 +263,12 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
     reference.suitsInlineCode &= suitsInlineCode(road);
     // The MMX loop draws every blended triangle. It leaves a plain one to the integer loop unless twice its area
     // exceeds 50 pixels; 30 square pixels keeps clear of that by more than the sixteenth of a pixel that vertices snap
-    // to.
+    // to. In the front buffer of a window that another covers, triangles are first cut to the visible rectangles,
+    // into pieces of any size.
     const double smallestForMmx = on(GL_BLEND) ? 1 : 30;
     const bool onlyFilledHere = std::ranges::all_of(
         half.figures, [](const Figure& figure) { return figure.mode >= GL_TRIANGLES && allPolygonModes({GL_FILL}); });
-    if (road == Road::Mmx && onlyFilledHere && suitsInlineCode(road) &&
+    if (road == Road::Mmx && onlyFilledHere && suitsInlineCode(road) && is(GL_DRAW_BUFFER, {GL_BACK}) &&
         drawsTriangleLargerThan(smallestForMmx, scene, half))
         reference.needsMmxSpans = true;
 
