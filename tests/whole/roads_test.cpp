@@ -10,7 +10,7 @@
 #include <fstream>
 #include <optional>
 
-#include "tests/emulator/simd_counter.h"
+#include "tests/whole/mmx_witness.h"
 #include "tests/whole/scene_reference.h"
 
 namespace sarne::test::scenes {
@@ -45,29 +45,6 @@ std::vector<VertexPath> vertexPaths() {
     if (features & bit_3DNOW) return {{true, true}, {false, true}, {true, false}};
     return {{true, false}, {false, false}};
 }
-
-// Tells whether MMX or 3DNow! instructions have run since it was made, by the emulator's count of them.
-class MmxWitness {
-public:
-    MmxWitness() : start_(count()) {}
-
-    bool sawMmx() const { return count() != start_; }
-
-private:
-    static uint64_t count() {
-        static const volatile uint64_t* const counter = [] {
-            void* shared = mmap(nullptr, sizeof(uint64_t), PROT_READ, MAP_SHARED, kSimdCounterDescriptor, 0);
-            return shared == MAP_FAILED ? nullptr : static_cast<const volatile uint64_t*>(shared);
-        }();
-        if (!counter) {
-            ADD_FAILURE() << "the emulator runs without its instruction counter, simd_counter.so";
-            return 0;
-        }
-        return *counter;
-    }
-
-    uint64_t start_;
-};
 
 class Roads : public testing::TestWithParam<Course> {
 protected:
