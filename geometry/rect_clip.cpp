@@ -114,7 +114,7 @@ bool viewportIsUnobscured(const GlContext* ctx) {
 
 // Cutting would add corners, and points mind the clip rectangles themselves.
 bool showsAsPoints(const GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
-    return ctx->span.polygonMode[ctx->span.faceOfArea[signedArea(a, b, c) >= 0]] == kPolygonModePoint;
+    return ctx->span.polygonMode[faceOf(ctx, signedArea(a, b, c))] == kPolygonModePoint;
 }
 
 }  // namespace
@@ -122,6 +122,9 @@ bool showsAsPoints(const GlContext* ctx, const GlVertex* a, const GlVertex* b, c
 void __glRenderTriangleClipRects(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
     ScopedDrawableLock lock(ctx);
     if (viewportIsUnobscured(ctx) || showsAsPoints(ctx, a, b, c)) return ctx->procs.renderTriangleSaved(ctx, a, b, c);
+    // A piece cut off at a corner can lack the area that would tell its side.
+    GlVertex* const corners[] = {a, b, c};
+    if (showsCulledSide(ctx, corners, 3)) return;
 
     RectVertex copies[3];
     RectVertex* copy = copies;
