@@ -103,11 +103,13 @@ void playRound(Road road, uint32_t stream, int round, Journal& journal) {
     EXPECT_TRUE(drewOnlyInside(window.window)) << "the screen was written outside the window's visible area";
     EXPECT_TRUE(host::videoMemoryGuardsIntact());
     EXPECT_EQ(host::engine().strayAccesses(), 0u);
-    // Where the driver sets up triangles itself, their edges reach only so far, and a wider window is left to software.
+    // The engine's counts run on from round to round. Where the driver sets up triangles itself, their edges reach only
+    // so far, and a wider window is left to software.
     constexpr int kWidestHostSetUp = 2040;
     const bool hostSetsUp = config.className == "ctkLibWClass";
-    const bool engineDraws = road == Road::Chip && !(hostSetsUp && config.width > kWidestHostSetUp);
-    EXPECT_EQ(host::engine().counts().primitives() > 0, engineDraws);
+    static bool engineHasHadAWindow = false;
+    engineHasHadAWindow |= road == Road::Chip && !(hostSetsUp && config.width > kWidestHostSetUp);
+    EXPECT_EQ(host::engine().counts().primitives() > 0, engineHasHadAWindow);
     if (cover) DestroyWindow(cover);
 }
 
