@@ -1,6 +1,8 @@
 // Which side of a projected triangle shows, and that side's colours.
 #pragma once
 
+#include <bit>
+
 #include "fpu.h"
 #include "geometry/completion.h"
 
@@ -10,6 +12,18 @@ namespace sarne {
 inline float signedArea(const GlVertex* a, const GlVertex* b, const GlVertex* c) {
     return roundToFloat((b->window.y - c->window.y) * (a->window.x - c->window.x) -
                         (a->window.y - c->window.y) * (b->window.x - c->window.x));
+}
+
+// The side that a triangle of this signed area shows. A negative zero counts as negative.
+inline int faceOf(const GlContext* ctx, float area) { return ctx->span.faceOfArea[std::bit_cast<int32_t>(area) >= 0]; }
+
+// Whether a convex polygon, given as a fan, shows the culled side. It decides for all the triangles that it is drawn
+// as: one that has no area, where clipping has put two corners together, tells no side of its own.
+inline bool showsCulledSide(const GlContext* ctx, GlVertex* const* vertices, int count) {
+    if (ctx->span.cullFace == kFaceNone) return false;
+    float area = 0;
+    for (int i = 2; i < count; ++i) area += signedArea(vertices[0], vertices[i - 1], vertices[i]);
+    return faceOf(ctx, area) == ctx->span.cullFace;
 }
 
 // Completes a triangle's vertices and, for its lifetime, aims their colours at the side that shows.

@@ -7,6 +7,7 @@
 
 #include "fpu.h"
 #include "geometry/completion.h"
+#include "geometry/facing.h"
 #include "geometry/matrix_math.h"
 #include "geometry/primitives.h"
 #include "geometry/texgen.h"
@@ -106,6 +107,7 @@ bool projectSurvivor(GlContext* ctx, GlVertex* v) {
 
 void renderPolygon(GlContext* ctx, GlVertex** vertices, int count) {
     if (ctx->procs.hwClippedPolygon) return ctx->procs.hwClippedPolygon(ctx, vertices, count);
+    if (showsCulledSide(ctx, vertices, count)) return;
     renderFan(ctx, ctx->procs.renderTriangle, vertices, count);
 }
 

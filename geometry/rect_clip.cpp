@@ -115,7 +115,7 @@ bool viewportIsUnobscured(const GlContext* ctx) {
 // Points and lines mind the clip rectangles themselves. Cutting would add corners, and would cut an outline into
 // pieces drawn rectangle by rectangle, which breaks its line stipple.
 bool showsAsPointsOrLines(const GlContext* ctx, const GlVertex* a, const GlVertex* b, const GlVertex* c) {
-    return ctx->span.polygonMode[ctx->span.faceOfArea[signedArea(a, b, c) >= 0]] != kPolygonModeFill;
+    return ctx->span.polygonMode[faceOf(ctx, signedArea(a, b, c))] != kPolygonModeFill;
 }
 
 }  // namespace
@@ -124,6 +124,9 @@ void __glRenderTriangleClipRects(GlContext* ctx, GlVertex* a, GlVertex* b, GlVer
     ScopedDrawableLock lock(ctx);
     if (viewportIsUnobscured(ctx) || showsAsPointsOrLines(ctx, a, b, c))
         return ctx->procs.renderTriangleSaved(ctx, a, b, c);
+    // A piece cut off at a corner can lack the area that would tell its side.
+    GlVertex* const corners[] = {a, b, c};
+    if (showsCulledSide(ctx, corners, 3)) return;
 
     RectVertex copies[3];
     RectVertex* copy = copies;

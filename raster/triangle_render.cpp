@@ -14,8 +14,6 @@ namespace {
 
 bool isZero(float area) { return std::bit_cast<uint32_t>(area) << 1 == 0; }
 
-int faceOf(const GlContext* ctx, float area) { return ctx->span.faceOfArea[std::bit_cast<int32_t>(area) >= 0]; }
-
 template <bool smooth>
 void drawFilled(GlContext* ctx, GlVertex* a, GlVertex* b, GlVertex* c) {
     const float area = signedArea(a, b, c);

@@ -167,6 +167,55 @@ TEST(ClipRectangles, FrontBufferTrianglesCoverEachVisiblePixelOnce) {
     DestroyWindow(cover);
 }
 
+// A corner just beyond the edge of the view volume or of a visible rectangle leaves a piece whose cuts next to it fall
+// together, and which has no area to tell its side. The pieces of a culled triangle show nothing all the same.
+TEST(ClipRectangles, PiecesOfACulledTriangleShowNothing) {
+    for (const Road road : {Road::Generic, Road::Chain}) {
+        SCOPED_TRACE(roadName(road));
+        const Image shown = drawInChild([&] {
+            selectRoad(road);
+            Stage stage({.doubleBuffer = false});
+            glDisable(GL_DITHER);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glFinish();
+            const RECT area = stage.screenArea();
+            HWND cover = host::createWindow(area.left + 40, area.top + 30, 25, 35);
+            glEnable(GL_CULL_FACE);
+            glPolygonMode(GL_FRONT, GL_POINT);
+            glPolygonMode(GL_BACK, GL_LINE);
+            glPointSize(4);
+            // The cover's top edge is at row 30, which is y = 70, and the window's top at y = 100. Window
+            // coordinates keep about 0.0005 there.
+            constexpr std::pair<float, float> kLegs[] = {{30, -40}, {-2, -25}, {-30, -40}, {2, -25}, {30, 40},
+                                                         {-2, 25},  {-30, 40}, {2, 25},    {25, -3}, {25, 3}};
+            for (const float edge : {70.0f, 100.0f}) {
+                for (int step = -4; step <= 4; ++step) {
+                    for (const float x : {3.0f, 20.0f, 45.5f, 61.25f}) {
+                        const float y = edge + step * 0.00025f;
+                        for (const auto& [dx1, dy1] : kLegs) {
+                            for (const auto& [dx2, dy2] : kLegs) {
+                                const float turn = dx1 * dy2 - dy1 * dx2;
+                                if (turn == 0) continue;
+                                const float mirror = turn < 0 ? 1 : -1;  // so that every triangle is clockwise
+                                glBegin(GL_TRIANGLES);
+                                glVertex2f(x, y);
+                                glVertex2f(x + dx1, y + dy1 * mirror);
+                                glVertex2f(x + dx2, y + dy2 * mirror);
+                                glEnd();
+                            }
+                        }
+                    }
+                }
+            }
+            glFinish();
+            const Image image = stage.shown();
+            DestroyWindow(cover);
+            return image;
+        });
+        EXPECT_EQ(std::ranges::count(shown.pixels, kBlack), std::ssize(shown.pixels));
+    }
+}
+
 class CullVertex : public Clipping {
 protected:
     CullVertex() { glEnable(GL_CULL_VERTEX_EXT); }

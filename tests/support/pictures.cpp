@@ -66,10 +66,32 @@ testing::AssertionResult picturesMatch(const Image& actual, const Image& expecte
                                        << expected.pixels[worstIndex] << "; see " << path << "-*.png";
 }
 
+namespace {
+
+// Whether a failure has been recorded since the first `parts` results of the current test.
+bool failedSince(int parts) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (!test) return false;
+    const testing::TestResult& result = *test->result();
+    for (int i = parts; i < result.total_part_count(); ++i) {
+        if (result.GetTestPartResult(i).failed()) return true;
+    }
+    return false;
+}
+
+int partsSoFar() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    return test ? test->result()->total_part_count() : 0;
+}
+
+}  // namespace
+
 std::vector<Image> drawAllInChild(const std::function<std::vector<Image>()>& draw) {
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
     std::fflush(nullptr);
+    // The child inherits the failures so far, and reports only its own.
+    const int partsBefore = partsSoFar();
     const pid_t child = fork();
     if (child == 0) {
         FILE* out = fdopen(ends[1], "w");
@@ -79,7 +101,7 @@ std::vector<Image> drawAllInChild(const std::function<std::vector<Image>()>& dra
             ADD_FAILURE() << error.what();
         }
         std::fflush(nullptr);
-        _exit(testing::Test::HasFailure());
+        _exit(failedSince(partsBefore));
     }
     close(ends[1]);
     FILE* in = fdopen(ends[0], "r");

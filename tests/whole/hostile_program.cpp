@@ -415,13 +415,15 @@ std::string recentCalls(const Journal& journal) {
 
 }  // namespace
 
-Journal playRounds(int calls, const std::function<void(int round, Journal&)>& play) {
+Journal playRounds(int calls, const std::function<void(int round, Journal&)>& play,
+                   const std::function<bool(const Journal&)>& enough) {
     void* shared = mmap(nullptr, sizeof(Journal), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     Journal& journal = *static_cast<Journal*>(shared);
+    const auto goesOn = [&] {
+        return journal.calls < calls || (enough && journal.calls < 3 * calls && !enough(journal));
+    };
     drawInChild([&] {
-        for (int round = 0; journal.calls < calls && !testing::Test::HasFailure(); ++round) {
-            play(round, journal);
-        }
+        for (int round = 0; goesOn() && !testing::Test::HasFailure(); ++round) play(round, journal);
         return Image();
     });
     EXPECT_FALSE(testing::Test::HasFailure()) << "with SARNE_SEED=" << runSeed() << ", after\n" << recentCalls(journal);

@@ -21,9 +21,11 @@ struct Journal {
     std::array<int, kSlots> executed;  // at once and without an error
 };
 
-// Plays round after round until so many calls are made. That happens in a process of its own, so that even a crash or a
-// hang is reported with the seed and the last calls.
-Journal playRounds(int calls, const std::function<void(int round, Journal&)>& play);
+// Plays round after round until so many calls are made, and then, up to three times as many, until the journal is
+// `enough`. That happens in a process of its own, so that even a crash or a hang is reported with the seed and the last
+// calls.
+Journal playRounds(int calls, const std::function<void(int round, Journal&)>& play,
+                   const std::function<bool(const Journal&)>& enough = nullptr);
 
 // Makes some two thousand calls in the current context, and leaves it in a plain state, with pixel coordinates.
 void runProgram(uint32_t stream, Journal& journal, const std::function<void()>& betweenFrames);

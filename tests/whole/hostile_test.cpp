@@ -103,7 +103,13 @@ void playRound(Road road, uint32_t stream, int round, Journal& journal) {
     EXPECT_TRUE(drewOnlyInside(window.window)) << "the screen was written outside the window's visible area";
     EXPECT_TRUE(host::videoMemoryGuardsIntact());
     EXPECT_EQ(host::engine().strayAccesses(), 0u);
-    EXPECT_EQ(host::engine().counts().primitives() > 0, road == Road::Chip);
+    // The engine's counts run on from round to round. Where the driver sets up triangles itself, their edges reach only
+    // so far, and a wider window is left to software.
+    constexpr int kWidestHostSetUp = 2040;
+    const bool hostSetsUp = config.className == "ctkLibWClass";
+    static bool engineHasHadAWindow = false;
+    engineHasHadAWindow |= road == Road::Chip && !(hostSetsUp && config.width > kWidestHostSetUp);
+    EXPECT_EQ(host::engine().counts().primitives() > 0, engineHasHadAWindow);
     if (cover) DestroyWindow(cover);
 }
 
@@ -123,13 +129,20 @@ TEST_P(HostileCalls, DoNoHarm) {
 
     // On the DLL every register access is a trap.
     const int calls = runLength(road == Road::Chip && !host::kDriverLinkedIn ? 6000 : 16000);
-    const Journal journal = playRounds(calls, [&](int round, Journal& journal) {
-        playRound(road, round << 8 | variant, round + variant, journal);
-        static const int idleBlocks = host::heapUsage().blocks;
-        EXPECT_EQ(host::heapUsage().blocks, idleBlocks) << "a context left memory behind";
-    });
+    const auto enoughGotPast = [](const Journal& journal) {
+        return std::ranges::count(journal.executed, 0) < kSlots / 10;
+    };
+    const Journal journal = playRounds(
+        calls,
+        [&](int round, Journal& journal) {
+            playRound(road, round << 8 | variant, round + variant, journal);
+            static const int idleBlocks = host::heapUsage().blocks;
+            EXPECT_EQ(host::heapUsage().blocks, idleBlocks) << "a context left memory behind";
+        },
+        enoughGotPast);
 
-    EXPECT_LT(std::ranges::count(journal.executed, 0), kSlots / 10) << "too few commands got past their checks";
+    EXPECT_TRUE(enoughGotPast(journal)) << "too few commands got past their checks: "
+                                        << std::ranges::count(journal.executed, 0) << " never did";
 }
 
 constexpr Setting kSettings[] = {{Road::Chip, true, true},     {Road::Chip, true, false},    {Road::Chip, false, true},

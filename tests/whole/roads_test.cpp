@@ -1,13 +1,16 @@
 // The roads agree. Random scenes follow one another in one context, and are sent in every manner, with and without the
 // vertex cache and 3DNow!. Each must come out as the generic rasteriser draws it, within the tolerance stated in
-// scene_reference.cpp, and exactly as a context without a past draws it. SARNE_LENGTH counts stories.
+// scene_reference.cpp, and exactly as a context without a past draws it. SARNE_LENGTH counts stories; more may
+// follow, up to a bound, until one has put the road to the test.
 #include <cpuid.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "tests/whole/mmx_witness.h"
 #include "tests/whole/scene_reference.h"
 
 namespace sarne::test::scenes {
@@ -43,34 +46,15 @@ std::vector<VertexPath> vertexPaths() {
     return {{true, false}, {false, false}};
 }
 
-// Tells whether MMX or 3DNow! instructions have run. They share the x87 registers, and the emulator lets them replace
-// only the mantissa, which leaves an encoding that no arithmetic makes. The sanitizers use the first register too.
-class MmxWitness {
-public:
-    MmxWitness() { asm volatile(".rept 8; fldz; .endr; .rept 8; fstp %st; .endr"); }
-
-    bool sawMmx() const {
-        struct alignas(16) Register {
-            int64_t mantissa;  // negative if it is normalised
-            uint16_t exponent;
-        };
-        struct {
-            uint8_t head[32];
-            Register first, others[7];
-            uint8_t tail[352];
-        } image;
-        asm volatile("fxsave %0" : "=m"(image));
-        return std::ranges::any_of(
-            image.others, [](const Register& r) { return r.mantissa > 0 || (r.mantissa < 0 && r.exponent == 0); });
-    }
-};
-
 class Roads : public testing::TestWithParam<Course> {
 protected:
-    void makeStories(Repertoire repertoire, int usualCount, int scenesInEach) {
-        Random random(static_cast<int>(repertoire) + 2 * GetParam().displayBits + 100 * static_cast<int>(road));
-        for (int n = runLength(usualCount); n > 0; --n)
-            stories.push_back(makeStory(random, GetParam().bias, repertoire, scenesInEach));
+    // Each call goes on with the same stream of stories.
+    void makeStories(Repertoire repertoire, int count, int scenesInEach) {
+        if (!storyRandom)
+            storyRandom.emplace(static_cast<int>(repertoire) + 2 * GetParam().displayBits +
+                                100 * static_cast<int>(road));
+        for (; count > 0; --count)
+            stories.push_back(makeStory(*storyRandom, GetParam().bias, repertoire, scenesInEach));
     }
 
     // The switches are read once, so each setting has a process of its own.
@@ -127,6 +111,16 @@ protected:
         }
     }
 
+    // Every scene transforms its vertices, with the 3DNow! kernels where they are on. Apart from those, only the fast
+    // path's MMX loop uses MMX: on its own road, and on the chip's at 16 bits, which hands what it cannot draw to it.
+    void expectMmxAsNeeded(const Outcome& outcome, const Reference& reference, VertexPath path) const {
+        if (path.with3dNow || (road == Road::Mmx && reference.needsMmxSpans)) {
+            EXPECT_TRUE(outcome.mmxRan) << account(outcome);
+        } else if (road != Road::Mmx && !(road == Road::Chip && GetParam().displayBits == 16)) {
+            EXPECT_FALSE(outcome.mmxRan) << account(outcome);
+        }
+    }
+
     std::string pictureName(const Outcome& outcome) const { return label + '-' + std::to_string(outcome.number); }
 
     // The whole story so far goes into a file beside the picture.
@@ -140,51 +134,63 @@ protected:
 
     const Road road = GetParam().road;
     std::vector<Story> stories;
+    std::optional<Random> storyRandom;
     Random manners;
     std::string label;
 };
 
-// In memory that the processes share.
+// In memory that the processes share, to be constructed as it is needed.
 std::span<Reference> allocateReferences(size_t count) {
-    void* memory = mmap(nullptr, count * sizeof(Reference), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    const std::span references(static_cast<Reference*>(memory), count);
-    std::ranges::uninitialized_value_construct(references);
-    return references;
+    void* memory = mmap(nullptr, count * sizeof(Reference), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return {static_cast<Reference*>(memory), count};
 }
 
 TEST_P(Roads, AgreeWithTheGenericRasteriser) {
     constexpr int kScenesInStory = 5;  // short, because a story strays only slowly from its opening state
-    makeStories(Repertoire::kComparable, 3, kScenesInStory);
-    const std::span<Reference> references = allocateReferences(stories.size() * kScenesInStory);
-    inProcess(Road::Generic, {true, false}, "__GL_DISABLE_OG_VCACHE", [&](const GlWindow& window) {
-        for (size_t i = 0; i < stories.size(); ++i)
-            computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
-    });
-    ASSERT_TRUE(std::ranges::any_of(references, [&](const Reference& reference) {
+    // Some runs of the usual length never reach the states of a road, or have nothing to show there. They go on with
+    // further stories, up to a bound, until a scene has put the road to the test.
+    constexpr int kFurtherStories = 3, kMostStories = 40;
+    const auto provesTheRoad = [&](const Reference& reference) {
         const bool onItsRoad =
             road == Road::Chip ? reference.suitsChip : road < Road::Integer || reference.suitsInlineCode;
-        return onItsRoad && reference.onlyFilledPolygons && !reference.frame.isBlank();
-    })) << "no scene puts this road to the test; make the run longer";
+        return onItsRoad && reference.onlyFilledPolygons && !reference.frame.isBlank() &&
+               (road != Road::Mmx || reference.needsMmxSpans);
+    };
+    const int usualStories = runLength(3);
+    const size_t mostStories = std::max(usualStories, kMostStories);
+    const std::span<Reference> room = allocateReferences(mostStories * kScenesInStory);
+    std::span<Reference> references;
+    for (size_t done = 0; done == 0 || (done < mostStories && std::ranges::none_of(references, provesTheRoad));) {
+        makeStories(Repertoire::kComparable,
+                    std::min<size_t>(done ? kFurtherStories : usualStories, mostStories - done), kScenesInStory);
+        references = room.first(stories.size() * kScenesInStory);
+        std::ranges::uninitialized_value_construct(references.subspan(done * kScenesInStory));
+        inProcess(Road::Generic, {true, false}, "__GL_DISABLE_OG_VCACHE", [&](const GlWindow& window) {
+            for (size_t i = done; i < stories.size(); ++i)
+                computeReferences(window, stories[i], road, references.subspan(i * kScenesInStory, kScenesInStory));
+        });
+        done = stories.size();
+    }
+    ASSERT_TRUE(std::ranges::any_of(references, provesTheRoad))
+        << "no scene of " << stories.size() << " stories puts this road to the test";
     const auto expectAgreement = [&](const Outcome& outcome) {
         EXPECT_TRUE(agrees(outcome.frame, references[outcome.number], pictureName(outcome))) << account(outcome);
     };
 
     for (const VertexPath path : vertexPaths()) {
         inProcess(road, path, nullptr, [&](const GlWindow& window) {
-            bool chipDrew = false, mmxRan = false;
+            bool chipDrew = false;
             drawStories(window, [&](const Outcome& outcome) {
                 expectAgreement(outcome);
                 const Reference& reference = references[outcome.number];
                 if (road == Road::Chip && reference.suitsChip && reference.withoutPoints && !outcome.frame.isBlank()) {
                     EXPECT_TRUE(outcome.chipDrew) << account(outcome);
                 }
-                chipDrew |= outcome.chipDrew, mmxRan |= outcome.mmxRan;
+                expectMmxAsNeeded(outcome, reference, path);
+                chipDrew |= outcome.chipDrew;
             });
             EXPECT_EQ(chipDrew, road == Road::Chip);
-            // The chip hands what it cannot draw to the fast path, which may use MMX.
-            if (road != Road::Chip || path.with3dNow) {
-                EXPECT_EQ(mmxRan, road == Road::Mmx || path.with3dNow);
-            }
         });
     }
 
@@ -229,7 +235,7 @@ FreshPicture drawWithoutAPast(const GlWindow& window, const Story& story, int in
 }
 
 TEST_P(Roads, KeepNothingFromEarlierStates) {
-    makeStories(Repertoire::kEverything, 1, 12);
+    makeStories(Repertoire::kEverything, runLength(1), 12);
     for (const VertexPath path : vertexPaths()) {
         inProcess(road, path, nullptr, [&](const GlWindow& window) {
             std::vector<Outcome> outcomes;

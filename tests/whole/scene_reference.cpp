@@ -10,6 +10,8 @@
 #include "tests/whole/scene_reference.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace sarne::test::scenes {
 namespace {
@@ -87,6 +89,37 @@ bool suitsInlineCode(Road road) {
     return std::ranges::none_of(kNeedSpanlets, on) && (!on(GL_BLEND) || mmxBlend) && viewport[2] <= kWidth &&
            !(on(GL_FOG) && is(GL_FOG_HINT, {GL_NICEST})) && is(GL_DRAW_BUFFER, {GL_BACK, GL_FRONT}) &&
            !std::ranges::count(colorMask, GL_FALSE);
+}
+
+// Whether the half draws a triangle of more than `area` square pixels. However a polygon is cut into triangles, the
+// largest of them has at least its average area.
+bool drawsTriangleLargerThan(double area, const Scene& scene, const Half& half) {
+    std::vector<GLfloat> feedback(1 << 16);
+    glFeedbackBuffer(std::ssize(feedback), GL_2D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    drawFigures(scene, half);
+    const GLint size = glRenderMode(GL_RENDER);
+    for (GLint i = 0; i < size;) {
+        const GLenum token = feedback[i++];
+        if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+            i += 4;
+        } else if (token != GL_POLYGON_TOKEN) {
+            i += 2;  // a point, bitmap or pixel rectangle
+        } else {
+            const int corners = feedback[i++];
+            const GLfloat* xy = &feedback[i];
+            double twiceArea = 0;
+            for (int c = 0; c < corners; ++c) {
+                const int next = (c + 1) % corners;
+                twiceArea += double(xy[2 * c]) * xy[2 * next + 1] - double(xy[2 * next]) * xy[2 * c + 1];
+            }
+            if (corners >= 3 && std::abs(twiceArea) / 2 / (corners - 2) > area) return true;
+            i += 2 * corners;
+        }
+    }
+    return false;
 }
 
 // ---- The tolerance of one layer's colour, of 255
@@ -229,6 +262,16 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
             std::max(reference.vertexOffset, kDepthsPerUnit * std::abs(getInteger(GL_POLYGON_OFFSET_UNITS)));
     }
     reference.suitsInlineCode &= suitsInlineCode(road);
+    // The MMX loop draws every blended triangle. It leaves a plain one to the integer loop unless twice its area
+    // exceeds 50 pixels; 30 square pixels keeps clear of that by more than the sixteenth of a pixel that vertices snap
+    // to. In the front buffer of a window that another covers, triangles are first cut to the visible rectangles,
+    // into pieces of any size.
+    const double smallestForMmx = on(GL_BLEND) ? 1 : 30;
+    const bool onlyFilledHere = std::ranges::all_of(
+        half.figures, [](const Figure& figure) { return figure.mode >= GL_TRIANGLES && allPolygonModes({GL_FILL}); });
+    if (road == Road::Mmx && onlyFilledHere && suitsInlineCode(road) && is(GL_DRAW_BUFFER, {GL_BACK}) &&
+        drawsTriangleLargerThan(smallestForMmx, scene, half))
+        reference.needsMmxSpans = true;
 
     GLubyte layers[kPixels];
     countLayers(scene, half, layers);

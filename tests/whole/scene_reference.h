@@ -22,6 +22,7 @@ struct Reference {
     bool withoutPoints = true;
     bool suitsChip = true;
     bool suitsInlineCode = true;
+    bool needsMmxSpans = false;  // for one half at least, on the road with MMX
 };
 
 // In the current state.
