@@ -1,0 +1,541 @@
+// The geometry pipeline as a program written elsewhere sees it: drawn pictures and reported values on each road, with
+// the cache on and off and through the arrays, against OpenGL's own formulas worked out here in double precision.
+#include <random>
+
+#include "tests/geometry/stage.h"
+
+namespace sarne::test {
+namespace {
+
+struct D3 {
+    double x = 0, y = 0, z = 0;
+    D3 operator+(const D3& v) const { return {x + v.x, y + v.y, z + v.z}; }
+    D3 operator-(const D3& v) const { return {x - v.x, y - v.y, z - v.z}; }
+    D3 operator*(double s) const { return {x * s, y * s, z * s}; }
+    double dot(const D3& v) const { return x * v.x + y * v.y + z * v.z; }
+    double length() const { return std::sqrt(dot(*this)); }
+    D3 unit() const { return *this * (1 / length()); }
+};
+
+struct Material {
+    Vec4 ambient, diffuse, specular, emission;
+    float shininess;
+};
+
+struct Light {
+    bool on;
+    Vec4 ambient, diffuse, specular, position;  // position in eye space, as the modelview is the identity when set
+    Vec3 spotDirection;
+    float spotExponent, spotCutoff, constant, linear, quadratic;
+};
+
+struct LightScene {
+    Light lights[3];
+    Vec4 sceneAmbient;
+    bool localViewer, twoSided;
+    Material front, back;
+};
+
+// OpenGL 1.1's lighting equation for one vertex, in double precision. Highlights come from a table of the power
+// function, so `nudge` moves n . h by that table's step to find the range a drawn colour may take.
+Vec4 litColor(const LightScene& scene, const Material& m, D3 p, D3 n, double nudge = 0) {
+    double color[3];
+    for (int c = 0; c < 3; ++c) color[c] = m.emission[c] + m.ambient[c] * scene.sceneAmbient[c];
+    for (const Light& light : scene.lights) {
+        if (!light.on) continue;
+        const D3 position{light.position[0], light.position[1], light.position[2]};
+        const bool local = light.position[3] != 0;
+        const D3 offset = local ? position * (1 / light.position[3]) - p : position;
+        const D3 toLight = offset.unit();
+        double strength = 1;
+        if (local) {
+            const double d = offset.length();
+            strength = 1 / (light.constant + light.linear * d + light.quadratic * d * d);
+        }
+        if (light.spotCutoff != 180) {
+            const D3 direction{light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]};
+            const double cosine = (toLight * -1).dot(direction.unit());
+            strength *= cosine >= std::cos(light.spotCutoff * M_PI / 180) ? std::pow(cosine, light.spotExponent) : 0;
+        }
+        const D3 toViewer = scene.localViewer ? (p * -1).unit() : D3{0, 0, 1};
+        const double diffuse = std::max(n.dot(toLight), 0.0);
+        const double highlight = std::clamp(n.dot((toLight + toViewer).unit()) + nudge, 0.0, 1.0);
+        // 0^0 is taken as 0 when the nudge is downward, as the table has no entries below its threshold.
+        const double specular = diffuse > 0 && (highlight > 0 || nudge >= 0) ? std::pow(highlight, m.shininess) : 0;
+        for (int c = 0; c < 3; ++c) {
+            color[c] += strength * (light.ambient[c] * m.ambient[c] + diffuse * light.diffuse[c] * m.diffuse[c] +
+                                    specular * light.specular[c] * m.specular[c]);
+        }
+    }
+    Vec4 result;
+    for (int c = 0; c < 3; ++c) result[c] = std::clamp(color[c], 0.0, 1.0);
+    result[3] = std::clamp(m.diffuse[3], 0.0f, 1.0f);
+    return result;
+}
+
+void setMaterial(GLenum face, const Material& m) {
+    glMaterialfv(face, GL_AMBIENT, m.ambient.data());
+    glMaterialfv(face, GL_DIFFUSE, m.diffuse.data());
+    glMaterialfv(face, GL_SPECULAR, m.specular.data());
+    glMaterialfv(face, GL_EMISSION, m.emission.data());
+    glMaterialf(face, GL_SHININESS, m.shininess);
+}
+
+void setScene(const LightScene& scene) {
+    glLoadIdentity();
+    for (int i = 0; i < 3; ++i) {
+        const GLenum name = GL_LIGHT0 + 3 * i;
+        const Light& light = scene.lights[i];
+        (light.on ? glEnable : glDisable)(name);
+        glLightfv(name, GL_AMBIENT, light.ambient.data());
+        glLightfv(name, GL_DIFFUSE, light.diffuse.data());
+        glLightfv(name, GL_SPECULAR, light.specular.data());
+        glLightfv(name, GL_POSITION, light.position.data());
+        glLightfv(name, GL_SPOT_DIRECTION, light.spotDirection.data());
+        glLightf(name, GL_SPOT_EXPONENT, light.spotExponent);
+        glLightf(name, GL_SPOT_CUTOFF, light.spotCutoff);
+        glLightf(name, GL_CONSTANT_ATTENUATION, light.constant);
+        glLightf(name, GL_LINEAR_ATTENUATION, light.linear);
+        glLightf(name, GL_QUADRATIC_ATTENUATION, light.quadratic);
+    }
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, scene.sceneAmbient.data());
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, scene.localViewer);
+    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, scene.twoSided);
+    setMaterial(GL_FRONT, scene.front);
+    setMaterial(GL_BACK, scene.back);
+}
+
+Rgba readPixel(int x, int y) {
+    Rgba pixel{};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
+// Whether each channel lies between the two bounds, give or take `tolerance` of 255.
+testing::AssertionResult colorBetween(Rgba actual, const Vec4& low, const Vec4& high, int tolerance) {
+    const int got[3] = {actual.r, actual.g, actual.b};
+    for (int c = 0; c < 3; ++c) {
+        const double a = std::min(low[c], high[c]) * 255 - tolerance, b = std::max(low[c], high[c]) * 255 + tolerance;
+        if (got[c] < a || got[c] > b) {
+            return testing::AssertionFailure()
+                   << "drawn " << actual << ", expected " << low[0] * 255 << " " << low[1] * 255 << " " << low[2] * 255
+                   << " to " << high[0] * 255 << " " << high[1] * 255 << " " << high[2] * 255;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// Lit, flat-shaded triangles, one for each random scene, whose colour is that of their last vertex: every kind of
+// light, local and infinite viewers, both faces, every colour-material mode and face, shininess at its ends, normals
+// under a non-uniform scale with and without normalising.
+struct LitRoad {
+    Road road;
+    Way way;
+};
+
+class LitTriangles : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(LitTriangles, TakeTheColorOfTheEquation) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 100, 0, 100, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_DITHER);
+    glEnable(GL_LIGHTING);
+    glShadeModel(GL_FLAT);
+
+    std::mt19937 random(11);
+    const auto between = [&](float low, float high) { return std::uniform_real_distribution(low, high)(random); };
+    const auto chance = [&](float p) { return between(0, 1) < p; };
+    const auto anyColor = [&](float high) {
+        return Vec4{between(0, high), between(0, high), between(0, high), between(0, 1)};
+    };
+    const auto anyMaterial = [&] {
+        const float shininess[] = {0, 128, between(1, 60)};
+        return Material{anyColor(0.6f), anyColor(0.8f), anyColor(0.8f), anyColor(0.15f), shininess[random() % 3]};
+    };
+    constexpr GLenum kModes[] = {GL_EMISSION, GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_AMBIENT_AND_DIFFUSE};
+    constexpr GLenum kFaces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
+
+    for (int number = 0; number < 48; ++number) {
+        LightScene scene{.sceneAmbient = anyColor(0.2f), .localViewer = chance(0.5f), .twoSided = chance(0.6f)};
+        for (Light& light : scene.lights) {
+            const bool local = chance(0.6f), spot = local && chance(0.5f);
+            light = {.on = chance(0.8f),
+                     .ambient = anyColor(0.2f),
+                     .diffuse = anyColor(0.7f),
+                     .specular = anyColor(0.7f),
+                     .position = local ? Vec4{between(0, 100), between(0, 100), between(10, 90), between(0.5f, 2)}
+                                       : Vec4{between(-1, 1), between(-1, 1), between(0.2f, 1), 0},
+                     .spotDirection = {between(-0.5f, 0.5f), between(-0.5f, 0.5f), -1},
+                     .spotExponent = chance(0.3f) ? 0 : between(0, 20),
+                     .spotCutoff = spot ? (chance(0.3f) ? 90 : between(10, 80)) : 180,
+                     .constant = between(0.5f, 1.5f),
+                     .linear = chance(0.5f) ? between(0, 0.02f) : 0,
+                     .quadratic = chance(0.5f) ? between(0, 0.0005f) : 0};
+        }
+        scene.front = anyMaterial();
+        scene.back = anyMaterial();
+        const bool backFacing = scene.twoSided && chance(0.5f);
+        const bool colorMaterial = chance(0.4f);
+        const GLenum mode = kModes[random() % 5], face = kFaces[random() % 3];
+        const Vec4 vertexColor = anyColor(1);
+
+        glDisable(GL_COLOR_MATERIAL);
+        setScene(scene);
+        if (colorMaterial) {
+            glColorMaterial(face, mode);
+            glEnable(GL_COLOR_MATERIAL);
+            for (Material* m : {&scene.front, &scene.back}) {
+                if ((m == &scene.front ? GL_BACK : GL_FRONT) == face) continue;
+                if (mode == GL_EMISSION) m->emission = vertexColor;
+                if (mode == GL_AMBIENT || mode == GL_AMBIENT_AND_DIFFUSE) m->ambient = vertexColor;
+                if (mode == GL_DIFFUSE || mode == GL_AMBIENT_AND_DIFFUSE) m->diffuse = vertexColor;
+                if (mode == GL_SPECULAR) m->specular = vertexColor;
+            }
+        }
+
+        // Eye space is object space scaled by s; normals go by the inverse scale.
+        const bool normalize = chance(0.6f);
+        const D3 s = normalize ? D3{between(0.5f, 2), between(0.5f, 2), between(0.5f, 2)} : D3{1, 1, 1};
+        (normalize ? glEnable : glDisable)(GL_NORMALIZE);
+        glScaled(s.x, s.y, s.z);
+        const D3 eye{between(30, 70), between(40, 70), between(-20, 20)};
+        const Vec3 normal = {between(-0.6f, 0.6f), between(-0.6f, 0.6f), between(0.3f, 1)};
+        D3 eyeNormal{normal[0] / s.x, normal[1] / s.y, normal[2] / s.z};
+        if (normalize) eyeNormal = eyeNormal.unit();
+
+        const Material& material = backFacing ? scene.back : scene.front;
+        const D3 faceNormal = backFacing ? eyeNormal * -1 : eyeNormal;
+        constexpr double kTableStep = 1.0 / 256;
+        const Vec4 low = litColor(scene, material, eye, faceNormal, -kTableStep),
+                   high = litColor(scene, material, eye, faceNormal, kTableStep);
+
+        // The last vertex gives the flat colour; the triangle around it covers the pixel below it.
+        const float x = eye.x / s.x, y = eye.y / s.y, z = eye.z / s.z;
+        std::vector<Vertex> triangle = {
+            {.position = {x - 25 / float(s.x), y - 30 / float(s.y), z}, .color = vertexColor, .normal = normal},
+            {.position = {x + 25 / float(s.x), y - 30 / float(s.y), z}, .color = vertexColor, .normal = normal},
+            {.position = {x, y, z}, .color = vertexColor, .normal = normal},
+        };
+        if (backFacing) std::swap(triangle[0], triangle[1]);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        draw(way, GL_TRIANGLES, triangle);
+        EXPECT_TRUE(colorBetween(readPixel(std::lround(eye.x), std::lround(eye.y) - 8), low, high, 3))
+            << "scene " << number << (backFacing ? ", back" : ", front") << (colorMaterial ? ", colour material" : "")
+            << " mode " << mode << " face " << face << ", shininess " << material.shininess
+            << (scene.localViewer ? ", local viewer" : "") << (normalize ? ", normalised" : "");
+    }
+}
+
+std::vector<LitRoad> litRoads() {
+    std::vector<LitRoad> roads;
+    for (Road road : {Road::Chip, Road::Generic}) {
+        for (Way way : {Way::Cache, Way::Assembly, Way::DrawArrays, Way::Elements, Way::LockedElements}) {
+            roads.push_back({road, way});
+        }
+    }
+    return roads;
+}
+
+INSTANTIATE_TEST_SUITE_P(, LitTriangles, testing::ValuesIn(litRoads()), [](const auto& info) {
+    return roadName(info.param.road) + wayName({info.param.way, 0});
+});
+
+// Clip coordinates are object coordinates here: both matrices are the identity, and the window is 100 pixels wide.
+struct Clip {
+    double x, y, z, w;
+    double r = 0, g = 0;
+};
+
+Clip mix(const Clip& a, const Clip& b, double t) {
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z),
+            a.w + t * (b.w - a.w), a.r + t * (b.r - a.r), a.g + t * (b.g - a.g)};
+}
+
+// OpenGL's view volume, -w <= x, y, z <= w, cut plane by plane.
+std::vector<Clip> clipPolygon(std::vector<Clip> polygon) {
+    for (int plane = 0; plane < 6; ++plane) {
+        const auto distance = [plane](const Clip& v) {
+            const double c = plane / 2 == 0 ? v.x : plane / 2 == 1 ? v.y : v.z;
+            return plane % 2 ? v.w - c : v.w + c;
+        };
+        std::vector<Clip> kept;
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Clip &a = polygon[i], &b = polygon[(i + 1) % polygon.size()];
+            const double da = distance(a), db = distance(b);
+            if (da >= 0) kept.push_back(a);
+            if ((da >= 0) != (db >= 0)) kept.push_back(mix(a, b, da / (da - db)));
+        }
+        polygon = kept;
+    }
+    return polygon;
+}
+
+Floats windowOf(const Clip& v) {
+    return {static_cast<float>(50 * (v.x / v.w + 1)), static_cast<float>(50 * (v.y / v.w + 1)),
+            static_cast<float>((v.z / v.w + 1) / 2), static_cast<float>(1 / v.w)};
+}
+
+void issue(const Clip& v) {
+    glColor3d(v.r, v.g, 0);
+    glVertex4d(v.x, v.y, v.z, v.w);
+}
+
+struct ClipCase {
+    const char* name;
+    GLenum mode;
+    std::vector<Clip> vertices;
+};
+
+const ClipCase kClipCases[] = {
+    {"point behind the eye", GL_POINTS, {{-0.2, -0.4, 0, -1}}},
+    {"point at infinity", GL_POINTS, {{0.5, 0, 0, 0}}},
+    {"line into negative w", GL_LINES, {{0, 0, 0, 1, 1, 0}, {0.5, 0, 0, -1, 0, 1}}},
+    {"line to infinity", GL_LINES, {{0, 0.2, 0, 1, 1, 0}, {1, 0, 0, 0, 0, 1}}},
+    {"line behind the eye", GL_LINES, {{0, 0, 0, -1}, {0.5, 0.5, 0, -2}}},
+    {"triangle behind the eye", GL_TRIANGLES, {{-0.5, -0.5, 0, -1}, {0.5, -0.5, 0, -1}, {0, 0.5, 0, -1}}},
+    {"triangle with a corner behind the eye",
+     GL_TRIANGLES,
+     {{-0.5, -0.5, 0, 1, 1, 0}, {0.5, -0.5, 0, 1, 0, 1}, {0.1, 0.3, 0.2, -1, 1, 1}}},
+    {"triangle with a corner at infinity",
+     GL_TRIANGLES,
+     {{-0.5, -0.5, 0, 1, 1, 0}, {0.5, -0.5, 0, 1, 0, 1}, {0, 1, 0, 0, 1, 1}}},
+    {"triangle with two corners behind the eye",
+     GL_TRIANGLES,
+     {{-0.4, -0.5, 0.1, 1, 1, 0}, {0.5, -0.5, 0, -0.5, 0, 1}, {0, 0.6, 0, -2, 1, 1}}},
+};
+
+// Feedback reports the polygon that the reference clipper leaves, as a cycle that may start at any corner.
+testing::AssertionResult sameCycle(const std::vector<FeedbackVertex>& actual, const std::vector<Clip>& expected) {
+    if (actual.size() != expected.size()) {
+        return testing::AssertionFailure() << actual.size() << " corners, not " << expected.size();
+    }
+    for (size_t start = 0; start < actual.size(); ++start) {
+        bool all = true;
+        for (size_t i = 0; i < actual.size() && all; ++i) {
+            const FeedbackVertex& a = actual[(start + i) % actual.size()];
+            const Clip& e = expected[i];
+            Floats position = windowOf(e);
+            position.pop_back();
+            all = near({a.x, a.y, a.z}, position, 0.01f) &&
+                  near({a.color[0], a.color[1]}, {float(e.r), float(e.g)}, 0.01f);
+        }
+        if (all) return testing::AssertionSuccess();
+    }
+    testing::Message message;
+    for (const FeedbackVertex& a : actual) message << " (" << a.x << " " << a.y << " " << a.z << ")";
+    message << " against";
+    for (const Clip& e : expected) {
+        const Floats w = windowOf(e);
+        message << " (" << w[0] << " " << w[1] << " " << w[2] << ")";
+    }
+    return testing::AssertionFailure() << message;
+}
+
+TEST(HomogeneousClipping, KeepsJustWhatLiesInsideMinusWToW) {
+    Stage stage;
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    for (const ClipCase& c : kClipCases) {
+        SCOPED_TRACE(c.name);
+        const auto records = feedbackOf([&] {
+            glBegin(c.mode);
+            for (const Clip& v : c.vertices) issue(v);
+            glEnd();
+        });
+        if (c.mode == GL_TRIANGLES) {
+            const std::vector<Clip> expected = clipPolygon(c.vertices);
+            if (expected.empty()) {
+                EXPECT_TRUE(records.empty());
+            } else {
+                // One polygon, or a fan of triangles around its first corner.
+                std::vector<FeedbackVertex> cycle = records.at(0).vertices;
+                for (size_t i = 1; i < records.size(); ++i) {
+                    ASSERT_EQ(records[i].vertices.size(), 3u);
+                    EXPECT_TRUE(near(positionOf(records[i].vertices[0]), positionOf(cycle[0]), 0));
+                    EXPECT_TRUE(near(positionOf(records[i].vertices[1]), positionOf(cycle.back()), 0));
+                    cycle.push_back(records[i].vertices[2]);
+                }
+                EXPECT_TRUE(sameCycle(cycle, expected));
+            }
+            continue;
+        }
+        // A point or a line is a polygon of one or two corners to the clipper.
+        std::vector<Clip> expected = c.vertices;
+        if (c.mode == GL_POINTS) {
+            const Clip& v = c.vertices[0];
+            const bool inside = std::abs(v.x) <= v.w && std::abs(v.y) <= v.w && std::abs(v.z) <= v.w && v.w > 0;
+            if (!inside) expected.clear();
+        } else {
+            // Clipping a segment: the range of t that all six planes allow.
+            double low = 0, high = 1;
+            const Clip &a = c.vertices[0], &b = c.vertices[1];
+            for (int plane = 0; plane < 6; ++plane) {
+                const auto distance = [plane](const Clip& v) {
+                    const double k = plane / 2 == 0 ? v.x : plane / 2 == 1 ? v.y : v.z;
+                    return plane % 2 ? v.w - k : v.w + k;
+                };
+                const double da = distance(a), db = distance(b);
+                if (da < 0 && db < 0)
+                    low = 2;
+                else if (da < 0)
+                    low = std::max(low, da / (da - db));
+                else if (db < 0)
+                    high = std::min(high, da / (da - db));
+            }
+            expected = low <= high ? std::vector<Clip>{mix(a, b, low), mix(a, b, high)} : std::vector<Clip>{};
+        }
+        if (expected.empty()) {
+            EXPECT_TRUE(records.empty()) << records.size() << " records";
+        } else {
+            ASSERT_EQ(records.size(), 1u);
+            ASSERT_EQ(records[0].vertices.size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const FeedbackVertex& v = records[0].vertices[i];
+                Floats w = windowOf(expected[i]);
+                w.pop_back();
+                EXPECT_TRUE(near({v.x, v.y, v.z}, w, 0.01f)) << "vertex " << i;
+                EXPECT_TRUE(near({v.color[0], v.color[1]}, {float(expected[i].r), float(expected[i].g)}, 0.01f))
+                    << "vertex " << i;
+            }
+        }
+    }
+}
+
+// The same shapes drawn on each road, with the cache on and off: what lies behind the eye draws nothing, and what is
+// cut draws what feedback reports.
+class ClippedDrawing : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(ClippedDrawing, CoversWhatTheClippedPolygonCovers) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_DITHER);
+    for (const ClipCase& c : kClipCases) {
+        if (c.mode != GL_TRIANGLES) continue;
+        SCOPED_TRACE(c.name);
+        std::vector<Clip> expected = clipPolygon(c.vertices);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        glBegin(GL_TRIANGLES);
+        for (const Clip& v : c.vertices) glVertex4d(v.x, v.y, v.z, v.w);
+        glEnd();
+        const Image image = stage.read();
+        // A pixel is inside when its centre is inside every edge of the expected polygon (counter-clockwise or not).
+        double area = 0;
+        std::vector<std::array<double, 2>> corners;
+        for (const Clip& v : expected) corners.push_back({50 * (v.x / v.w + 1), 50 * (v.y / v.w + 1)});
+        for (size_t i = 0; i < corners.size(); ++i) {
+            const auto &a = corners[i], &b = corners[(i + 1) % corners.size()];
+            area += a[0] * b[1] - b[0] * a[1];
+        }
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                double margin = corners.empty() ? -1 : 1e9;
+                for (size_t i = 0; i < corners.size(); ++i) {
+                    const auto &a = corners[i], &b = corners[(i + 1) % corners.size()];
+                    const double ex = b[0] - a[0], ey = b[1] - a[1];
+                    const double cross = (ex * (y + 0.5 - a[1]) - ey * (x + 0.5 - a[0])) * (area > 0 ? 1 : -1);
+                    margin = std::min(margin, cross / std::hypot(ex, ey));
+                }
+                const bool lit = image.window(x, y).r > 128;
+                if (std::abs(margin) > 0.01 && lit != (margin > 0)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClippedDrawing,
+                         testing::Values(LitRoad{Road::Chip, Way::Cache}, LitRoad{Road::Chip, Way::Assembly},
+                                         LitRoad{Road::Generic, Way::Cache}, LitRoad{Road::Generic, Way::Assembly}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + wayName({info.param.way, 0});
+                         });
+
+// A light or a vertex is a homogeneous point: scaling all four of its coordinates, by a negative number too, moves it
+// nowhere. Distance attenuation, spot cones and the local viewer see the point.
+TEST(HomogeneousLighting, LightsAndVerticesMayHaveAnyW) {
+    Stage stage;
+    glEnable(GL_LIGHTING);
+    const Vec4 black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    const Material material{{0.2f, 0.3f, 0.4f, 1}, {0.8f, 0.6f, 0.4f, 1}, {0.5f, 0.5f, 0.5f, 1}, black, 10};
+    const D3 point{30, 40, 5}, normal = D3{0.2, 0.1, 1}.unit();
+    struct Case {
+        const char* name;
+        float lightScale, vertexScale;
+        float spotCutoff;
+        bool localViewer;
+    };
+    const Case cases[] = {
+        {"light w 2", 2, 1, 180, false},
+        {"light w -1", -1, 1, 180, false},
+        {"light w 0.25, spot", 0.25f, 1, 60, false},
+        {"light w -2, spot", -2, 1, 60, false},
+        {"vertex w 2", 1, 2, 180, false},
+        {"vertex w -1", 1, -1, 180, false},
+        {"vertex w -2, local viewer", 1, -2, 180, true},
+        {"both w 3, local viewer", 3, 3, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Light light{.on = true,
+                          .ambient = {0.3f, 0.2f, 0.1f, 1},
+                          .diffuse = white,
+                          .specular = white,
+                          .position = {20 * c.lightScale, 70 * c.lightScale, 50 * c.lightScale, c.lightScale},
+                          .spotDirection = {0.1f, -0.5f, -1},
+                          .spotExponent = 3,
+                          .spotCutoff = c.spotCutoff,
+                          .constant = 0.5f,
+                          .linear = 0.01f,
+                          .quadratic = 0.0002f};
+        const Light off = {.on = false,
+                           .ambient = black,
+                           .diffuse = black,
+                           .specular = black,
+                           .position = {0, 0, 1, 0},
+                           .spotDirection = {0, 0, -1},
+                           .spotExponent = 0,
+                           .spotCutoff = 180,
+                           .constant = 1,
+                           .linear = 0,
+                           .quadratic = 0};
+        const LightScene scene{.lights = {light, off, off},
+                               .sceneAmbient = {0.1f, 0.1f, 0.1f, 1},
+                               .localViewer = c.localViewer,
+                               .twoSided = false,
+                               .front = material,
+                               .back = material};
+        setScene(scene);
+        Vec4 unscaled = litColor(scene, material, point, normal);
+        unscaled[3] = 1;
+
+        // Eye coordinates are object coordinates; a projection of -1 keeps a vertex of negative w in view.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, 100, 0, 100, -100, 100);
+        const GLfloat negate[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1};
+        if (c.vertexScale < 0) glMultMatrixf(negate);
+        glMatrixMode(GL_MODELVIEW);
+        glNormal3d(normal.x, normal.y, normal.z);
+        const float k = c.vertexScale;
+        const FeedbackVertex v = pointAt({float(point.x) * k, float(point.y) * k, float(point.z) * k, k});
+        EXPECT_TRUE(near(v.color, unscaled, 0.004f));
+        EXPECT_TRUE(near({v.x, v.y}, {30, 40}, 0.01f));
+    }
+}
+
+}  // namespace
+}  // namespace sarne::test
