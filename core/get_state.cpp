@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "core/command.h"
 #include "core/enables.h"
@@ -46,6 +47,13 @@ Values rasterPosition(GlContext* ctx) {
     return floats(__glUnmapWindowX(ctx, v.window.x), __glUnmapWindowY(ctx, v.window.y), z, v.clip.w);
 }
 
+// The eye-space depth stands for the distance from the eye, as fog's approximation has it; a distance has no sign,
+// and a position given with w other than 1 is at z / w.
+float rasterDistance(const GlContext* ctx) {
+    const GlCoord& eye = ctx->state.current.rasterPos.eye;
+    return std::abs(eye.w == 0 || eye.w == 1 ? eye.z : eye.z / eye.w);
+}
+
 Values gridDomain(GlContext* ctx) {
     const GlEvalState& eval = ctx->state.eval;
     return floats(eval.grid2U.start, eval.grid2U.end, eval.grid2V.start, eval.grid2V.end);
@@ -68,7 +76,7 @@ constexpr Query kUnsortedQueries[] = {
     {GL_CURRENT_RASTER_TEXTURE_COORDS, kReal, 4, AT(state.current.rasterPos.texture)},
     {GL_CURRENT_RASTER_POSITION, kReal, 4, BY(rasterPosition(ctx))},
     {GL_CURRENT_RASTER_POSITION_VALID, kByte, 1, AT(state.current.rasterPosValid)},
-    {GL_CURRENT_RASTER_DISTANCE, kReal, 1, AT(state.current.rasterPos.eye.z)},
+    {GL_CURRENT_RASTER_DISTANCE, kReal, 1, BY(floats(rasterDistance(ctx)))},
 
     // Points, lines and polygons
     {GL_POINT_SIZE, kReal, 1, AT(state.point.requestedSize)},

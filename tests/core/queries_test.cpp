@@ -245,7 +245,7 @@ TEST(Queries, RasterPositionIsCompleteEvenWhenPrimitivesNeedNothing) {
     glMatrixMode(GL_TEXTURE);
     glTranslatef(3, 0, 0);
     glRasterPos3f(0, 0, -0.5f);
-    EXPECT_EQ(getFloat(GL_CURRENT_RASTER_DISTANCE), -0.5f);
+    EXPECT_EQ(getFloat(GL_CURRENT_RASTER_DISTANCE), 0.5f);
     EXPECT_EQ(getFloat(GL_CURRENT_RASTER_TEXTURE_COORDS), 3);
 }
 

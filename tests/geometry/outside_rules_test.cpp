@@ -537,5 +537,131 @@ TEST(HomogeneousLighting, LightsAndVerticesMayHaveAnyW) {
     }
 }
 
+Vec4 getVec4(GLenum name) {
+    Vec4 value{};
+    glGetFloatv(name, value.data());
+    return value;
+}
+
+// Every form of the command, and what it sets besides the position: validity against the view volume and the user
+// planes, the colour as lit, the texture coordinates through generation and the texture matrix, and the distance.
+TEST(RasterPosition, EveryFormSetsWhatAVertexWouldGet) {
+    Stage stage;
+    const GLshort s[4] = {8, 12, 0, 1};
+    const GLint i[4] = {8, 12, 0, 1};
+    const GLfloat f[4] = {16, 24, 0, 2};
+    const GLdouble d[4] = {4, 6, 0, 0.5};
+    const std::function<void()> forms[] = {
+        [] { glRasterPos2s(8, 12); },        [] { glRasterPos2i(8, 12); },
+        [] { glRasterPos2f(8, 12); },        [] { glRasterPos2d(8, 12); },
+        [] { glRasterPos3s(8, 12, 0); },     [] { glRasterPos3i(8, 12, 0); },
+        [] { glRasterPos3f(8, 12, 0); },     [] { glRasterPos3d(8, 12, 0); },
+        [] { glRasterPos4s(16, 24, 0, 2); }, [] { glRasterPos4i(-8, -12, 0, -1); },
+        [] { glRasterPos4f(16, 24, 0, 2); }, [] { glRasterPos4d(4, 6, 0, 0.5); },
+        [&] { glRasterPos2sv(s); },          [&] { glRasterPos2iv(i); },
+        [&] { glRasterPos3sv(s); },          [&] { glRasterPos3iv(i); },
+        [&] { glRasterPos4sv(s); },          [&] { glRasterPos4iv(i); },
+        [&] { glRasterPos4fv(f); },          [&] { glRasterPos4dv(d); },
+        [&] { glRasterPos2fv(f); },          [&] { glRasterPos2dv(d); },
+    };
+    // A projection of -1 on top keeps a point of negative w in view, as it keeps one of positive w out.
+    const GLfloat negate[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1};
+    for (int number = 0; const auto& form : forms) {
+        SCOPED_TRACE(testing::Message() << "form " << number);
+        const bool negative = number == 9;
+        // The fourth value is w in clip coordinates.
+        const float w = number == 8 || number == 10 || number == 18 ? 2 : number == 11 || number == 19 ? 0.5f : 1;
+        const Floats expected = number == 20   ? Floats{16, 24, 0.5f, 1}
+                                : number == 21 ? Floats{4, 6, 0.5f, 1}
+                                               : Floats{8, 12, 0.5f, w};
+        ++number;
+        glRasterPos2f(1, 1);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        if (negative) glMultMatrixf(negate);
+        glMatrixMode(GL_MODELVIEW);
+        form();
+        EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), GL_TRUE);
+        Floats position = getVec4(GL_CURRENT_RASTER_POSITION);
+        EXPECT_TRUE(near(position, expected));
+        // Without the extra -1 the same point of negative w lies outside, and the position is not valid.
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        if (negative) {
+            form();
+            EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), GL_FALSE);
+        }
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+
+    struct Invalid {
+        const char* name;
+        Vec4 position;
+        bool userPlane;
+    };
+    for (const Invalid& c :
+         {Invalid{"beyond the right", {101, 50, 0, 1}, false}, Invalid{"at infinity", {1, 1, 0, 0}, false},
+          Invalid{"behind the near plane", {50, 50, -1.5f, 1}, false},
+          Invalid{"cut by a user plane", {20, 50, 0, 1}, true}, Invalid{"behind the eye", {50, 50, 0, -1}, false}}) {
+        SCOPED_TRACE(c.name);
+        const GLdouble plane[4] = {1, 0, 0, -30};  // keeps x >= 30
+        glClipPlane(GL_CLIP_PLANE0, plane);
+        (c.userPlane ? glEnable : glDisable)(GL_CLIP_PLANE0);
+        glRasterPos2f(5, 5);
+        glRasterPos4fv(c.position.data());
+        EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), GL_FALSE);
+        glDisable(GL_CLIP_PLANE0);
+    }
+}
+
+TEST(RasterPosition, TakesTheLitColorGeneratedTexCoordsAndTheEyeDistance) {
+    Stage stage;
+    glTranslatef(0, 0, -0.5f);
+    // The distance to the eye, or the depth that may stand for it; either way without a sign.
+    for (const Vec4& position : {Vec4{30, 40, 0, 1}, Vec4{60, 80, 0, 2}}) {
+        glRasterPos4fv(position.data());
+        const float distance = getFloat(GL_CURRENT_RASTER_DISTANCE);
+        EXPECT_TRUE(std::abs(distance - std::hypot(30.0, 40.0, 0.5)) < 1e-3 || std::abs(distance - 0.5f) < 1e-5)
+            << distance;
+    }
+
+    glColor4f(0.2f, 0.4f, 0.6f, 0.8f);
+    glTexCoord4f(1, 2, 3, 4);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(2, 3, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glRasterPos2f(10, 10);
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_RASTER_COLOR), {0.2f, 0.4f, 0.6f, 0.8f}, 1e-3f));
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_RASTER_TEXTURE_COORDS), {2, 6, 3, 4}, 1e-4f));
+
+    // Object-linear generation of s, eye-linear of t; r and q stay as given.
+    const GLfloat sPlane[4] = {0.5f, 0, 0, 1}, tPlane[4] = {0, 0, 1, 0};
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, sPlane);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+    glTexGenfv(GL_T, GL_EYE_PLANE, tPlane);  // set under the translation, so it keeps t = z + 0.5 in eye space
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glRasterPos3f(10, 10, 0.25f);
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_RASTER_TEXTURE_COORDS), {2 * 6, 3 * 0.25f, 3, 4}, 1e-4f));
+    glLoadIdentity();
+    glRasterPos3f(10, 10, 0.25f);
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_RASTER_TEXTURE_COORDS), {2 * 6, 3 * 0.75f, 3, 4}, 1e-4f));
+    glTranslatef(0, 0, -0.5f);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, Vec4{0, 0, 0, 1}.data());
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, Vec4{1, 0.5f, 0.25f, 0.75f}.data());
+    glMaterialfv(GL_FRONT, GL_AMBIENT, Vec4{0, 0, 0, 1}.data());
+    glNormal3f(0, 0.6f, 0.8f);
+    glRasterPos2f(10, 10);
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_RASTER_COLOR), {0.8f, 0.4f, 0.2f, 0.75f}, 2e-3f));
+}
+
 }  // namespace
 }  // namespace sarne::test
