@@ -663,5 +663,115 @@ TEST(RasterPosition, TakesTheLitColorGeneratedTexCoordsAndTheEyeDistance) {
     EXPECT_TRUE(near(getVec4(GL_CURRENT_RASTER_COLOR), {0.8f, 0.4f, 0.2f, 0.75f}, 2e-3f));
 }
 
+// Generated texture coordinates against the same coordinates worked out here and given with each vertex: object-linear
+// s, eye-linear t with its plane set under a modelview that has changed since, sphere-mapped s and t, the texture
+// matrix after all of them.
+class GeneratedTexCoords : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(GeneratedTexCoords, AreThoseOfTheFormulas) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glDisable(GL_DITHER);
+    std::vector<GLubyte> texels;
+    for (int t = 0; t < 8; ++t) {
+        for (int s = 0; s < 8; ++s) texels.insert(texels.end(), {GLubyte(s * 32), GLubyte(t * 32), 128});
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 8, 8, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glEnable(GL_TEXTURE_2D);
+
+    // Eye space is object space moved by (5, -3, -0.25) and turned a quarter round z.
+    const auto modelview = [] {
+        glLoadIdentity();
+        glTranslatef(5, -3, -0.25f);
+        glRotatef(90, 0, 0, 1);
+    };
+    const auto toEye = [](const Vec3& p) { return D3{5 - p[1], -3 + p[0], -0.25 + p[2]}; };
+
+    enum Mode { kLinear, kSphere };
+    for (Mode mode : {kLinear, kSphere}) {
+        SCOPED_TRACE(mode == kLinear ? "linear" : "sphere map");
+        std::vector<std::vector<Vertex>> rows;
+        for (int j = 0; j < 10; ++j) {
+            std::vector<Vertex>& row = rows.emplace_back();
+            for (int i = 0; i <= 10; ++i) {
+                for (int k : {j + 1, j}) {
+                    // Placed so that eye space covers the window: eye (x, y) is (5 - object y, object x - 3).
+                    row.push_back({.position = {10.0f * k + 3, 5 - 10.0f * i, 0.05f * (i % 3)},
+                                   .normal = {0.05f * (i - 5), 0.05f * (k - 5), 1}});
+                }
+            }
+        }
+
+        const auto drawRows = [&](bool explicitCoords) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (std::vector<Vertex> row : rows) {
+                if (explicitCoords) {
+                    for (Vertex& v : row) {
+                        const D3 e = toEye(v.position);
+                        if (mode == kLinear) {
+                            // s from the object plane (0.05, 0.02, 1, 0.1); t from the eye plane given as
+                            // (0, 0.03, 0, 0.2) under a translation by (0, 10, 0), which makes it
+                            // (0, 0.03, 0, 0.2 - 0.3) in eye space.
+                            v.texCoord = {0.05f * v.position[0] + 0.02f * v.position[1] + v.position[2] + 0.1f,
+                                          float(0.03 * e.y - 0.1), 0, 1};
+                        } else {
+                            const D3 u = e.unit();
+                            // The eye normal: the quarter turn takes (nx, ny, nz) to (-ny, nx, nz).
+                            const D3 n = D3{-v.normal[1], v.normal[0], v.normal[2]}.unit();
+                            const D3 r = u - n * (2 * n.dot(u));
+                            const double m = 2 * std::sqrt(r.x * r.x + r.y * r.y + (r.z + 1) * (r.z + 1));
+                            v.texCoord = {float(r.x / m + 0.5), float(r.y / m + 0.5), 0, 1};
+                        }
+                    }
+                }
+                draw(way, GL_TRIANGLE_STRIP, row);
+            }
+        };
+
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glTranslatef(0.5f, 0.25f, 0);
+        glScalef(1.5f, 2, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_NORMALIZE);
+
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        modelview();
+        drawRows(true);
+        const Image expected = stage.read();
+
+        if (mode == kLinear) {
+            const GLfloat objectPlane[4] = {0.05f, 0.02f, 1, 0.1f}, eyePlane[4] = {0, 0.03f, 0, 0.2f};
+            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+            glTexGenfv(GL_S, GL_OBJECT_PLANE, objectPlane);
+            glLoadIdentity();
+            glTranslatef(0, 10, 0);
+            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+            glTexGenfv(GL_T, GL_EYE_PLANE, eyePlane);
+        } else {
+            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        }
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        modelview();
+        drawRows(false);
+        EXPECT_TRUE(picturesMatch(stage.read(), expected, {.channel = 0, .outliers = 60}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, GeneratedTexCoords,
+                         testing::Values(LitRoad{Road::Chip, Way::Cache}, LitRoad{Road::Chip, Way::Assembly},
+                                         LitRoad{Road::Chip, Way::DrawArrays}, LitRoad{Road::Generic, Way::Cache},
+                                         LitRoad{Road::Generic, Way::LockedElements}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + wayName({info.param.way, 0});
+                         });
+
 }  // namespace
 }  // namespace sarne::test
