@@ -275,6 +275,25 @@ std::vector<Clip> clipPolygon(std::vector<Clip> polygon) {
     return polygon;
 }
 
+// A segment keeps the range of t that all six planes allow.
+std::vector<Clip> clipSegment(const Clip& a, const Clip& b) {
+    double low = 0, high = 1;
+    for (int plane = 0; plane < 6; ++plane) {
+        const auto distance = [plane](const Clip& v) {
+            const double k = plane / 2 == 0 ? v.x : plane / 2 == 1 ? v.y : v.z;
+            return plane % 2 ? v.w - k : v.w + k;
+        };
+        const double da = distance(a), db = distance(b);
+        if (da < 0 && db < 0)
+            low = 2;
+        else if (da < 0)
+            low = std::max(low, da / (da - db));
+        else if (db < 0)
+            high = std::min(high, da / (da - db));
+    }
+    return low <= high ? std::vector<Clip>{mix(a, b, low), mix(a, b, high)} : std::vector<Clip>{};
+}
+
 Floats windowOf(const Clip& v) {
     return {static_cast<float>(50 * (v.x / v.w + 1)), static_cast<float>(50 * (v.y / v.w + 1)),
             static_cast<float>((v.z / v.w + 1) / 2), static_cast<float>(1 / v.w)};
@@ -373,23 +392,7 @@ TEST(HomogeneousClipping, KeepsJustWhatLiesInsideMinusWToW) {
             const bool inside = std::abs(v.x) <= v.w && std::abs(v.y) <= v.w && std::abs(v.z) <= v.w && v.w > 0;
             if (!inside) expected.clear();
         } else {
-            // Clipping a segment: the range of t that all six planes allow.
-            double low = 0, high = 1;
-            const Clip &a = c.vertices[0], &b = c.vertices[1];
-            for (int plane = 0; plane < 6; ++plane) {
-                const auto distance = [plane](const Clip& v) {
-                    const double k = plane / 2 == 0 ? v.x : plane / 2 == 1 ? v.y : v.z;
-                    return plane % 2 ? v.w - k : v.w + k;
-                };
-                const double da = distance(a), db = distance(b);
-                if (da < 0 && db < 0)
-                    low = 2;
-                else if (da < 0)
-                    low = std::max(low, da / (da - db));
-                else if (db < 0)
-                    high = std::min(high, da / (da - db));
-            }
-            expected = low <= high ? std::vector<Clip>{mix(a, b, low), mix(a, b, high)} : std::vector<Clip>{};
+            expected = clipSegment(c.vertices[0], c.vertices[1]);
         }
         if (expected.empty()) {
             EXPECT_TRUE(records.empty()) << records.size() << " records";
@@ -772,6 +775,52 @@ INSTANTIATE_TEST_SUITE_P(, GeneratedTexCoords,
                          [](const auto& info) {
                              return roadName(info.param.road) + wayName({info.param.way, 0});
                          });
+
+// A hit's depths are those of what is left after clipping, so a corner cut away at the side takes its depth with it.
+TEST(HomogeneousClipping, SelectionDepthsAreThoseOfTheClippedPrimitive) {
+    Stage stage;
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    const ClipCase cases[] = {
+        {"triangle cut at the side", GL_TRIANGLES, {{0, 0, 0, 1}, {0, 0.2, 0, 1}, {5, 0, -0.9, 1}}},
+        {"triangle cut at the side and the far plane",
+         GL_TRIANGLES,
+         {{-0.2, 0, -0.5, 1}, {0, 0.4, 0.5, 1}, {0.3, -3, 3, 1}}},
+        {"line cut at the top", GL_LINES, {{0, 0, 0.8, 1}, {0, 4, -0.8, 1}}},
+        {"line into negative w", GL_LINES, {{0, 0, 0.5, 1}, {0.5, 0, -0.5, -1}}},
+        {"point outside", GL_POINTS, {{0, 1.5, 0, 1}}},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GLuint> words(64);
+        glSelectBuffer(words.size(), words.data());
+        glRenderMode(GL_SELECT);
+        glInitNames();
+        glPushName(1);
+        glBegin(c.mode);
+        for (const Clip& v : c.vertices) issue(v);
+        glEnd();
+        const int hits = glRenderMode(GL_RENDER);
+
+        const std::vector<Clip> kept = c.mode == GL_TRIANGLES ? clipPolygon(c.vertices)
+                                       : c.mode == GL_LINES   ? clipSegment(c.vertices[0], c.vertices[1])
+                                                              : std::vector<Clip>{};
+        if (kept.empty()) {
+            EXPECT_EQ(hits, 0);
+            continue;
+        }
+        ASSERT_EQ(hits, 1);
+        double nearest = 1, farthest = 0;
+        for (const Clip& v : kept) {
+            nearest = std::min(nearest, (v.z / v.w + 1) / 2);
+            farthest = std::max(farthest, (v.z / v.w + 1) / 2);
+        }
+        EXPECT_NEAR(words[1], nearest * 0xFFFFFFFF, 1 << 16);
+        EXPECT_NEAR(words[2], farthest * 0xFFFFFFFF, 1 << 16);
+    }
+}
 
 }  // namespace
 }  // namespace sarne::test
