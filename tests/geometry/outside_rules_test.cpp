@@ -1,5 +1,6 @@
 // The geometry pipeline as a program written elsewhere sees it: drawn pictures and reported values on each road, with
 // the cache on and off and through the arrays, against OpenGL's own formulas worked out here in double precision.
+#include <cstring>
 #include <random>
 
 #include "tests/geometry/stage.h"
@@ -821,6 +822,272 @@ TEST(HomogeneousClipping, SelectionDepthsAreThoseOfTheClippedPrimitive) {
         EXPECT_NEAR(words[2], farthest * 0xFFFFFFFF, 1 << 16);
     }
 }
+
+// ---- Arrays of every type and size, with strides other than their size, drawn in long strips on the roads, against
+// the same values given through the commands of the same type.
+
+int bytesOf(GLenum type) {
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT: return 2;
+    case GL_DOUBLE: return 8;
+    default: return 4;
+    }
+}
+
+// One value of the type from a fraction in [-1, 1] (or [0, 1] for unsigned types), or from a whole number.
+void store(GLenum type, double value, bool whole, uint8_t* at) {
+    const auto put = [at](auto v) { std::memcpy(at, &v, sizeof v); };
+    switch (type) {
+    case GL_BYTE: return put(GLbyte(whole ? value : std::lround(value * 127)));
+    case GL_UNSIGNED_BYTE: return put(GLubyte(whole ? value : std::lround(value * 255)));
+    case GL_SHORT: return put(GLshort(whole ? value : std::lround(value * 32767)));
+    case GL_UNSIGNED_SHORT: return put(GLushort(whole ? value : std::lround(value * 65535)));
+    case GL_INT: return put(GLint(whole ? value : std::llround(value * 2147483647.0)));
+    case GL_UNSIGNED_INT: return put(GLuint(whole ? value : std::llround(value * 4294967295.0)));
+    case GL_FLOAT: return put(GLfloat(value));
+    default: return put(GLdouble(value));
+    }
+}
+
+enum class Attribute { Vertex, Color, Normal, TexCoord };
+
+// The immediate command for one element, by attribute, size and type.
+void issueElement(Attribute attribute, int size, GLenum type, const void* p) {
+    using B = const GLbyte*;
+    using UB = const GLubyte*;
+    using S = const GLshort*;
+    using US = const GLushort*;
+    using I = const GLint*;
+    using UI = const GLuint*;
+    using F = const GLfloat*;
+    using D = const GLdouble*;
+    const int key = size * 16 + (type - GL_BYTE);
+    constexpr int kB = 0, kUB = 1, kS = 2, kUS = 3, kI = 4, kUI = 5, kF = 6, kD = 10;
+    switch (attribute) {
+    case Attribute::Vertex:
+        switch (key) {
+        case 2 * 16 + kS: return glVertex2sv(S(p));
+        case 2 * 16 + kI: return glVertex2iv(I(p));
+        case 2 * 16 + kF: return glVertex2fv(F(p));
+        case 2 * 16 + kD: return glVertex2dv(D(p));
+        case 3 * 16 + kS: return glVertex3sv(S(p));
+        case 3 * 16 + kI: return glVertex3iv(I(p));
+        case 3 * 16 + kF: return glVertex3fv(F(p));
+        case 3 * 16 + kD: return glVertex3dv(D(p));
+        case 4 * 16 + kS: return glVertex4sv(S(p));
+        case 4 * 16 + kI: return glVertex4iv(I(p));
+        case 4 * 16 + kF: return glVertex4fv(F(p));
+        case 4 * 16 + kD: return glVertex4dv(D(p));
+        }
+        break;
+    case Attribute::Color:
+        switch (key) {
+        case 3 * 16 + kB: return glColor3bv(B(p));
+        case 3 * 16 + kUB: return glColor3ubv(UB(p));
+        case 3 * 16 + kS: return glColor3sv(S(p));
+        case 3 * 16 + kUS: return glColor3usv(US(p));
+        case 3 * 16 + kI: return glColor3iv(I(p));
+        case 3 * 16 + kUI: return glColor3uiv(UI(p));
+        case 3 * 16 + kF: return glColor3fv(F(p));
+        case 3 * 16 + kD: return glColor3dv(D(p));
+        case 4 * 16 + kB: return glColor4bv(B(p));
+        case 4 * 16 + kUB: return glColor4ubv(UB(p));
+        case 4 * 16 + kS: return glColor4sv(S(p));
+        case 4 * 16 + kUS: return glColor4usv(US(p));
+        case 4 * 16 + kI: return glColor4iv(I(p));
+        case 4 * 16 + kUI: return glColor4uiv(UI(p));
+        case 4 * 16 + kF: return glColor4fv(F(p));
+        case 4 * 16 + kD: return glColor4dv(D(p));
+        }
+        break;
+    case Attribute::Normal:
+        switch (key) {
+        case 3 * 16 + kB: return glNormal3bv(B(p));
+        case 3 * 16 + kS: return glNormal3sv(S(p));
+        case 3 * 16 + kI: return glNormal3iv(I(p));
+        case 3 * 16 + kF: return glNormal3fv(F(p));
+        case 3 * 16 + kD: return glNormal3dv(D(p));
+        }
+        break;
+    case Attribute::TexCoord:
+        switch (key) {
+        case 1 * 16 + kS: return glTexCoord1sv(S(p));
+        case 1 * 16 + kI: return glTexCoord1iv(I(p));
+        case 1 * 16 + kF: return glTexCoord1fv(F(p));
+        case 1 * 16 + kD: return glTexCoord1dv(D(p));
+        case 2 * 16 + kS: return glTexCoord2sv(S(p));
+        case 2 * 16 + kI: return glTexCoord2iv(I(p));
+        case 2 * 16 + kF: return glTexCoord2fv(F(p));
+        case 2 * 16 + kD: return glTexCoord2dv(D(p));
+        case 3 * 16 + kS: return glTexCoord3sv(S(p));
+        case 3 * 16 + kI: return glTexCoord3iv(I(p));
+        case 3 * 16 + kF: return glTexCoord3fv(F(p));
+        case 3 * 16 + kD: return glTexCoord3dv(D(p));
+        case 4 * 16 + kS: return glTexCoord4sv(S(p));
+        case 4 * 16 + kI: return glTexCoord4iv(I(p));
+        case 4 * 16 + kF: return glTexCoord4fv(F(p));
+        case 4 * 16 + kD: return glTexCoord4dv(D(p));
+        }
+        break;
+    }
+    ADD_FAILURE() << "no command for size " << size << " type " << type;
+}
+
+struct ArrayCase {
+    Attribute attribute;
+    int size;
+    GLenum type;
+};
+
+std::vector<ArrayCase> everyArray() {
+    std::vector<ArrayCase> cases;
+    for (int size = 2; size <= 4; ++size) {
+        for (GLenum type : {GL_SHORT, GL_INT, GL_FLOAT, GL_DOUBLE}) cases.push_back({Attribute::Vertex, size, type});
+    }
+    for (int size = 3; size <= 4; ++size) {
+        for (GLenum type :
+             {GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT, GL_INT, GL_UNSIGNED_INT, GL_FLOAT, GL_DOUBLE}) {
+            cases.push_back({Attribute::Color, size, type});
+        }
+    }
+    for (GLenum type : {GL_BYTE, GL_SHORT, GL_INT, GL_FLOAT, GL_DOUBLE}) cases.push_back({Attribute::Normal, 3, type});
+    for (int size = 1; size <= 4; ++size) {
+        for (GLenum type : {GL_SHORT, GL_INT, GL_FLOAT, GL_DOUBLE}) cases.push_back({Attribute::TexCoord, size, type});
+    }
+    return cases;
+}
+
+class TypedArrays : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(TypedArrays, DrawWhatTheCommandsOfTheirTypeDraw) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glDisable(GL_DITHER);
+    std::vector<GLubyte> texels;
+    for (int t = 0; t < 4; ++t) {
+        for (int s = 0; s < 4; ++s) texels.insert(texels.end(), {GLubyte(s * 80), GLubyte(t * 80), 200});
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, Vec4{0, 0, 0, 1}.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, Vec4{1, 1, 1, 1}.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, Vec4{0, 0, 0, 1}.data());
+    for (int axis = 0; axis < 3; ++axis) {
+        Vec4 unit{0, 0, 0, 0}, color{0, 0, 0, 1};
+        unit[axis] = 1;
+        color[axis] = 1;
+        glEnable(GL_LIGHT0 + axis);
+        glLightfv(GL_LIGHT0 + axis, GL_POSITION, unit.data());
+        glLightfv(GL_LIGHT0 + axis, GL_DIFFUSE, color.data());
+    }
+
+    // A zigzag strip of 240 vertices over the stage, so that the cache cuts it.
+    constexpr int kCount = 240;
+    for (const ArrayCase& c : everyArray()) {
+        SCOPED_TRACE(testing::Message() << "attribute " << int(c.attribute) << ", size " << c.size << ", type "
+                                        << c.type);
+        // Bytes start at an odd address and an odd stride; wider values keep their alignment, with a gap.
+        const int width = bytesOf(c.type), stride = width == 1 ? c.size + 3 : (c.size + 1) * width;
+        std::vector<uint8_t> bytes(stride * kCount + 8);
+        uint8_t* const base = bytes.data() + (width == 1);
+        std::vector<GLfloat> positions;
+        for (int i = 0; i < kCount; ++i) {
+            uint8_t* at = base + i * stride;
+            const int column = i / 2 % 90 + 5, row = i % 2 ? 60 + i % 13 : 8 + i % 11;
+            positions.insert(positions.end(), {float(column), float(row + i / 180 * 20)});
+            for (int k = 0; k < c.size; ++k, at += bytesOf(c.type)) {
+                double value = 0;
+                bool whole = false;
+                switch (c.attribute) {
+                case Attribute::Vertex:
+                    whole = true;
+                    value = k < 2 ? positions[2 * i + k] : k == 2 ? i % 3 - 1 : 1;
+                    break;
+                case Attribute::Color: value = (i * 37 + k * 71) % 256 / 255.0; break;
+                case Attribute::Normal: value = ((i * 29 + k * 53) % 200 - 100) / 100.0; break;
+                case Attribute::TexCoord:
+                    whole = c.type == GL_SHORT || c.type == GL_INT;
+                    value = whole ? (i * 3 + k * 5) % 9 - 4 : ((i * 7 + k * 11) % 40 - 20) / 8.0;
+                    break;
+                }
+                if ((c.type == GL_UNSIGNED_BYTE || c.type == GL_UNSIGNED_SHORT || c.type == GL_UNSIGNED_INT))
+                    value = std::abs(value);
+                store(c.type, value, whole, at);
+            }
+        }
+
+        (c.attribute == Attribute::Normal ? glEnable : glDisable)(GL_LIGHTING);
+        (c.attribute == Attribute::TexCoord ? glEnable : glDisable)(GL_TEXTURE_2D);
+        glColor4f(0.3f, 0.6f, 0.9f, 1);
+        glNormal3f(0, 0, 1);
+        glTexCoord4f(0, 0, 0, 1);
+        const auto drawn = [&](bool arrays) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (!arrays) {
+                glBegin(GL_TRIANGLE_STRIP);
+                for (int i = 0; i < kCount; ++i) {
+                    alignas(8) uint8_t element[32];  // the commands take aligned values
+                    std::memcpy(element, base + i * stride, c.size * bytesOf(c.type));
+                    issueElement(c.attribute, c.size, c.type, element);
+                    if (c.attribute != Attribute::Vertex) glVertex2fv(&positions[2 * i]);
+                }
+                glEnd();
+                return stage.read();
+            }
+            for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+                glDisableClientState(array);
+            }
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 0, positions.data());
+            switch (c.attribute) {
+            case Attribute::Vertex: glVertexPointer(c.size, c.type, stride, base); break;
+            case Attribute::Color:
+                glEnableClientState(GL_COLOR_ARRAY);
+                glColorPointer(c.size, c.type, stride, base);
+                break;
+            case Attribute::Normal:
+                glEnableClientState(GL_NORMAL_ARRAY);
+                glNormalPointer(c.type, stride, base);
+                break;
+            case Attribute::TexCoord:
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glTexCoordPointer(c.size, c.type, stride, base);
+                break;
+            }
+            if (way == Way::DrawArrays) {
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, kCount);
+            } else {
+                std::vector<GLuint> indices(kCount);
+                std::iota(indices.begin(), indices.end(), 0);
+                if (way == Way::LockedElements) glLockArraysEXT(0, kCount);
+                glDrawElements(GL_TRIANGLE_STRIP, kCount, GL_UNSIGNED_INT, indices.data());
+                if (way == Way::LockedElements) glUnlockArraysEXT();
+            }
+            for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+                glDisableClientState(array);
+            }
+            return stage.read();
+        };
+        const Image immediate = drawn(false);
+        EXPECT_GT(std::ranges::count_if(immediate.pixels, [](Rgba p) { return colorDistance(p, kBlack) > 0; }), 3000);
+        // Integers of 32 bits may convert in single or double precision.
+        EXPECT_TRUE(picturesMatch(drawn(true), immediate, {.channel = 1}));
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, TypedArrays,
+                         testing::Values(LitRoad{Road::Chip, Way::DrawArrays}, LitRoad{Road::Chip, Way::LockedElements},
+                                         LitRoad{Road::Generic, Way::DrawArrays},
+                                         LitRoad{Road::Generic, Way::Elements}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + wayName({info.param.way, 0});
+                         });
 
 }  // namespace
 }  // namespace sarne::test
