@@ -1089,5 +1089,65 @@ INSTANTIATE_TEST_SUITE_P(, TypedArrays,
                              return roadName(info.param.road) + wayName({info.param.way, 0});
                          });
 
+// A user plane, given under a modelview that turns the scene, cuts a long strip as the scissor box would at the same
+// line: x >= 37.3 and y <= 71.6 in eye space keep the pixels from column 37 and below row 71.
+class UserPlanes : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(UserPlanes, CutLongPrimitivesWhereTheScissorWould) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glDisable(GL_DITHER);
+    // Eye (x, y) is (100 - object y, object x) under this modelview.
+    const auto turn = [] {
+        glLoadIdentity();
+        glTranslatef(100, 0, 0);
+        glRotatef(90, 0, 0, 1);
+    };
+    std::vector<Vertex> strip;
+    for (int i = 0; i < 400; ++i) {
+        const float eyeX = 2 + i / 2 * 0.48f, eyeY = i % 2 ? 95 - i % 7 : 4 + i % 5;
+        strip.push_back({.position = {eyeY, 100 - eyeX, 0}, .color = {i % 3 / 2.0f, i % 5 / 4.0f, 1, 1}});
+    }
+    // A quad may be split either way, and differently once it is cut, so quads are flat.
+    for (GLenum mode : {GL_TRIANGLE_STRIP, GL_QUAD_STRIP}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        glShadeModel(mode == GL_QUAD_STRIP ? GL_FLAT : GL_SMOOTH);
+        turn();
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(37, 0, 100, 72);
+        draw(way, mode, strip);
+        glDisable(GL_SCISSOR_TEST);
+        const Image scissored = stage.read();
+
+        // In object coordinates the planes are -y >= 37.3 - 100 and x <= 71.6.
+        const GLdouble left[4] = {0, -1, 0, 100 - 37.3}, top[4] = {-1, 0, 0, 71.6};
+        turn();
+        glClipPlane(GL_CLIP_PLANE2, left);
+        glClipPlane(GL_CLIP_PLANE5, top);
+        glLoadIdentity();  // the planes stay where they were put
+        glEnable(GL_CLIP_PLANE2);
+        glEnable(GL_CLIP_PLANE5);
+        turn();
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw(way, mode, strip);
+        glDisable(GL_CLIP_PLANE2);
+        glDisable(GL_CLIP_PLANE5);
+        // New corners get interpolated colours.
+        EXPECT_TRUE(picturesMatch(stage.read(), scissored, {.channel = 2}));
+        EXPECT_GT(std::ranges::count_if(scissored.pixels, [](Rgba p) { return colorDistance(p, kBlack) > 0; }), 400);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, UserPlanes,
+                         testing::Values(LitRoad{Road::Chip, Way::Cache}, LitRoad{Road::Chip, Way::Assembly},
+                                         LitRoad{Road::Chip, Way::LockedElements}, LitRoad{Road::Generic, Way::Cache},
+                                         LitRoad{Road::Generic, Way::Assembly},
+                                         LitRoad{Road::Generic, Way::DrawArrays}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + wayName({info.param.way, 0});
+                         });
+
 }  // namespace
 }  // namespace sarne::test
