@@ -1149,5 +1149,198 @@ INSTANTIATE_TEST_SUITE_P(, UserPlanes,
                              return roadName(info.param.road) + wayName({info.param.way, 0});
                          });
 
+// glArrayElement stands for the commands of each enabled array, so what it leaves current is that element's.
+TEST(ArrayElement, LeavesTheElementsValuesCurrent) {
+    Stage stage;
+    const GLubyte colors[] = {0, 0, 0, 0, 255, 51, 102, 204, 0, 0, 0, 0};
+    const GLshort normals[] = {0, 0, 0, 16383, -32767, 0, 0, 0, 0};
+    const GLdouble texCoords[] = {0, 0, 0.5, 0.25, 9, 9};
+    const GLboolean edges[] = {GL_TRUE, GL_FALSE, GL_TRUE};
+    const GLfloat positions[] = {1, 1, 20, 30, 2, 2};
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors);
+    glNormalPointer(GL_SHORT, 0, normals);
+    glTexCoordPointer(2, GL_DOUBLE, 0, texCoords);
+    glEdgeFlagPointer(0, edges);
+    glVertexPointer(2, GL_FLOAT, 0, positions);
+    for (GLenum array :
+         {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY}) {
+        glEnableClientState(array);
+    }
+    const auto records = feedbackOf([] {
+        glBegin(GL_POINTS);
+        glArrayElement(1);
+        glEnd();
+    });
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(near(positionOf(records[0].vertices[0]), {20, 30, 0.5f, 1}));
+    EXPECT_TRUE(near(records[0].vertices[0].color, {1, 0.2f, 0.4f, 0.8f}, 1e-6f));
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_COLOR), {1, 0.2f, 0.4f, 0.8f}, 1e-6f));
+    float normal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    EXPECT_TRUE(near({normal[0], normal[1], normal[2]},
+                     {(2 * 16383 + 1) / 65535.0f, (2 * -32767 + 1) / 65535.0f, 1 / 65535.0f}, 1e-6f));
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_TEXTURE_COORDS), {0.5f, 0.25f, 0, 1}, 0));
+    EXPECT_EQ(getInteger(GL_EDGE_FLAG), GL_FALSE);
+
+    // A disabled array leaves its current value alone.
+    glDisableClientState(GL_COLOR_ARRAY);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+    glBegin(GL_POINTS);
+    glArrayElement(2);
+    glEnd();
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_COLOR), {0.1f, 0.2f, 0.3f, 0.4f}, 1e-6f));
+    EXPECT_TRUE(near(getVec4(GL_CURRENT_TEXTURE_COORDS), {9, 9, 0, 1}, 0));
+    EXPECT_EQ(getInteger(GL_EDGE_FLAG), GL_TRUE);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// The matrices read back in double precision as they were loaded, and a projective modelview gives vertices their w.
+TEST(Transform, DoubleQueriesAndProjectiveModelviews) {
+    Stage stage;
+    const GLdouble m[16] = {2, 0, 0, 0.5, 0, 3, 0, 0, 0, 0, 1, 0, 4, 5, 0, 1};
+    for (GLenum mode : {GL_MODELVIEW, GL_PROJECTION, GL_TEXTURE}) {
+        const GLenum query = mode == GL_MODELVIEW    ? GL_MODELVIEW_MATRIX
+                             : mode == GL_PROJECTION ? GL_PROJECTION_MATRIX
+                                                     : GL_TEXTURE_MATRIX;
+        GLdouble saved[16], back[16];
+        glGetDoublev(query, saved);
+        glMatrixMode(mode);
+        glLoadMatrixd(m);
+        glMultMatrixf(std::array<GLfloat, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1}.data());
+        glGetDoublev(query, back);
+        // m times a translation by (1, 1): the last column gains the first two.
+        const GLdouble expected[16] = {2, 0, 0, 0.5, 0, 3, 0, 0, 0, 0, 1, 0, 6, 8, 0, 1.5};
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(back[i], expected[i]) << "matrix " << mode << " element " << i;
+        glLoadMatrixd(saved);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(m);
+    // (10, 20, 0, 1) becomes (24, 65, 0, 6): window (4, 10.83), and w in feedback is the clip w.
+    const FeedbackVertex v = pointAt({10, 20, 0, 1});
+    EXPECT_TRUE(near(positionOf(v), {4, 65 / 6.0f, 0.5f, 6}, 1e-3f));
+}
+
+// Every curve and surface target, of each order up to 8, with strides beyond the values, against the Bernstein sums.
+TEST(EvaluatorTargets, EachFollowsItsSum) {
+    Stage stage;
+    std::mt19937 random(5);
+    const auto between = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+    const auto bernstein = [](int order, int i, double t) {
+        double binomial = 1;
+        for (int k = 0; k < i; ++k) binomial = binomial * (order - 1 - k) / (k + 1);
+        return binomial * std::pow(t, i) * std::pow(1 - t, order - 1 - i);
+    };
+    struct Target {
+        GLenum curve, surface;
+        int size;
+    };
+    const Target targets[] = {
+        {GL_MAP1_VERTEX_3, GL_MAP2_VERTEX_3, 3},
+        {GL_MAP1_VERTEX_4, GL_MAP2_VERTEX_4, 4},
+        {GL_MAP1_COLOR_4, GL_MAP2_COLOR_4, 4},
+        {GL_MAP1_TEXTURE_COORD_1, GL_MAP2_TEXTURE_COORD_1, 1},
+        {GL_MAP1_TEXTURE_COORD_2, GL_MAP2_TEXTURE_COORD_2, 2},
+        {GL_MAP1_TEXTURE_COORD_3, GL_MAP2_TEXTURE_COORD_3, 3},
+        {GL_MAP1_TEXTURE_COORD_4, GL_MAP2_TEXTURE_COORD_4, 4},
+    };
+    for (const Target& target : targets) {
+        for (int uOrder = 1; uOrder <= 8; ++uOrder) {
+            for (bool surface : {false, true}) {
+                const int vOrder = surface ? 9 - uOrder : 1;
+                SCOPED_TRACE(testing::Message() << "target " << (surface ? target.surface : target.curve) << ", orders "
+                                                << uOrder << " " << vOrder);
+                // Values for the kind: positions over the stage with w near 1, colours and coordinates in [0, 1].
+                const int uStride = target.size + 2, vStride = uStride * uOrder + 1;
+                std::vector<double> points(vStride * vOrder + uStride * uOrder);
+                for (double& p : points) p = between(0, 1);
+                for (int j = 0; j < vOrder; ++j) {
+                    for (int i = 0; i < uOrder; ++i) {
+                        double* p = &points[j * vStride + i * uStride];
+                        if (target.curve == GL_MAP1_VERTEX_3 || target.curve == GL_MAP1_VERTEX_4) {
+                            p[0] = between(10, 90), p[1] = between(10, 90), p[2] = between(-0.5, 0.5);
+                            if (target.size == 4) p[3] = between(0.8, 1.25), p[0] *= p[3], p[1] *= p[3], p[2] *= p[3];
+                        }
+                    }
+                }
+                const double u1 = -1, u2 = 3, v1 = 2, v2 = 0.5, u = between(u1, u2), v = between(v2, v1);
+                const double s = (u - u1) / (u2 - u1), t = (v - v1) / (v2 - v1);
+                double sum[4] = {};
+                for (int j = 0; j < vOrder; ++j) {
+                    for (int i = 0; i < uOrder; ++i) {
+                        const double weight = bernstein(uOrder, i, s) * (surface ? bernstein(vOrder, j, t) : 1);
+                        for (int k = 0; k < target.size; ++k) sum[k] += weight * points[j * vStride + i * uStride + k];
+                    }
+                }
+
+                glPushAttrib(GL_EVAL_BIT);
+                glEnable(surface ? GL_MAP2_VERTEX_3 : GL_MAP1_VERTEX_3);
+                const double center[3 * 8] = {50, 50, 0, 50, 50, 0, 50, 50, 0, 50, 50, 0,
+                                              50, 50, 0, 50, 50, 0, 50, 50, 0, 50, 50, 0};
+                if (surface) {
+                    glMap2d(GL_MAP2_VERTEX_3, u1, u2, 3, 1, v1, v2, 3, 1, center);
+                    glMap2d(target.surface, u1, u2, uStride, uOrder, v1, v2, vStride, vOrder, points.data());
+                    glEnable(target.surface);
+                } else {
+                    glMap1d(GL_MAP1_VERTEX_3, u1, u2, 3, 1, center);
+                    glMap1d(target.curve, u1, u2, uStride, uOrder, points.data());
+                    glEnable(target.curve);
+                }
+                ASSERT_EQ(glGetError(), GL_NO_ERROR);
+                const auto vertices = feedbackVerticesOf([&] {
+                    glBegin(GL_POINTS);
+                    surface ? glEvalCoord2d(u, v) : glEvalCoord1d(u);
+                    glEnd();
+                });
+                glPopAttrib();
+                ASSERT_EQ(vertices.size(), 1u);
+                const FeedbackVertex& f = vertices[0];
+                if (target.curve == GL_MAP1_VERTEX_3) {
+                    EXPECT_TRUE(near({f.x, f.y}, {float(sum[0]), float(sum[1])}, 2e-3f));
+                } else if (target.curve == GL_MAP1_VERTEX_4) {
+                    EXPECT_TRUE(
+                        near({f.x, f.y, f.w}, {float(sum[0] / sum[3]), float(sum[1] / sum[3]), float(sum[3])}, 2e-3f));
+                } else if (target.curve == GL_MAP1_COLOR_4) {
+                    EXPECT_TRUE(near(f.color, {float(sum[0]), float(sum[1]), float(sum[2]), float(sum[3])}, 1e-4f));
+                } else {
+                    Vec4 expected = {0, 0, 0, 1};
+                    for (int k = 0; k < target.size; ++k) expected[k] = sum[k];
+                    EXPECT_TRUE(near(f.texCoord, expected, 1e-4f));
+                }
+
+                // The map reads back without its strides: a curve's points in order, a surface's as a packed array
+                // that glMap2 takes back with strides of a row and a point.
+                std::vector<GLdouble> coefficients(target.size * uOrder * vOrder);
+                glGetMapdv(surface ? target.surface : target.curve, GL_COEFF, coefficients.data());
+                if (!surface) {
+                    int wrong = 0;
+                    for (int i = 0; i < uOrder * target.size; ++i) {
+                        wrong += coefficients[i] != GLfloat(points[i / target.size * uStride + i % target.size]);
+                    }
+                    EXPECT_EQ(wrong, 0);
+                } else {
+                    glPushAttrib(GL_EVAL_BIT);
+                    glEnable(GL_MAP2_VERTEX_3);
+                    glMap2d(GL_MAP2_VERTEX_3, u1, u2, 3, 1, v1, v2, 3, 1, center);
+                    glMap2d(target.surface, u1, u2, target.size * vOrder, uOrder, v1, v2, target.size, vOrder,
+                            coefficients.data());
+                    glEnable(target.surface);
+                    const auto again = feedbackVerticesOf([&] {
+                        glBegin(GL_POINTS);
+                        glEvalCoord2d(u, v);
+                        glEnd();
+                    });
+                    glPopAttrib();
+                    ASSERT_EQ(again.size(), 1u);
+                    EXPECT_EQ(std::memcmp(&again[0], &f, sizeof f), 0);
+                }
+                GLint orders[2] = {};
+                glGetMapiv(surface ? target.surface : target.curve, GL_ORDER, orders);
+                EXPECT_EQ(orders[0], uOrder);
+                EXPECT_EQ(orders[1], surface ? vOrder : 0);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarne::test
