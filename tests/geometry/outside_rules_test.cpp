@@ -541,6 +541,12 @@ TEST(HomogeneousLighting, LightsAndVerticesMayHaveAnyW) {
     }
 }
 
+Vec4 lightParameter(GLenum light, GLenum name) {
+    Vec4 value{};
+    glGetLightfv(light, name, value.data());
+    return value;
+}
+
 Vec4 getVec4(GLenum name) {
     Vec4 value{};
     glGetFloatv(name, value.data());
@@ -1339,6 +1345,203 @@ TEST(EvaluatorTargets, EachFollowsItsSum) {
                 EXPECT_EQ(orders[1], surface ? vOrder : 0);
             }
         }
+    }
+}
+
+// Each interleaved format, packed and with a stride of its own, drawn on the roads as the commands draw its values.
+class InterleavedFormats : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(InterleavedFormats, DrawWhatTheCommandsDraw) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glDisable(GL_DITHER);
+    std::vector<GLubyte> texels;
+    for (int i = 0; i < 16; ++i) texels.insert(texels.end(), {GLubyte(i % 4 * 80), GLubyte(i / 4 * 80), 200, 255});
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glEnable(GL_LIGHT0);
+    glLightfv(GL_LIGHT0, GL_POSITION, Vec4{0.3f, 0.4f, 1, 0}.data());
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+
+    enum ColorKind { kNoColor, kUbyte4, kFloat3, kFloat4 };
+    struct Format {
+        GLenum name;
+        int texCoords;
+        ColorKind color;
+        bool normal;
+        int coordinates;
+    };
+    constexpr Format kFormats[] = {
+        {GL_V2F, 0, kNoColor, false, 2},           {GL_V3F, 0, kNoColor, false, 3},
+        {GL_C4UB_V2F, 0, kUbyte4, false, 2},       {GL_C4UB_V3F, 0, kUbyte4, false, 3},
+        {GL_C3F_V3F, 0, kFloat3, false, 3},        {GL_N3F_V3F, 0, kNoColor, true, 3},
+        {GL_C4F_N3F_V3F, 0, kFloat4, true, 3},     {GL_T2F_V3F, 2, kNoColor, false, 3},
+        {GL_T4F_V4F, 4, kNoColor, false, 4},       {GL_T2F_C4UB_V3F, 2, kUbyte4, false, 3},
+        {GL_T2F_C3F_V3F, 2, kFloat3, false, 3},    {GL_T2F_N3F_V3F, 2, kNoColor, true, 3},
+        {GL_T2F_C4F_N3F_V3F, 2, kFloat4, true, 3}, {GL_T4F_C4F_N3F_V4F, 4, kFloat4, true, 4},
+    };
+    constexpr int kCount = 200;
+    for (const Format& format : kFormats) {
+        for (int padding : {0, 12}) {
+            SCOPED_TRACE(testing::Message() << "format " << format.name << ", padding " << padding);
+            const int colorBytes = format.color == kUbyte4 ? 4 : format.color == kFloat3 ? 12 : format.color ? 16 : 0;
+            const int size = 4 * (format.texCoords + (format.normal ? 3 : 0) + format.coordinates) + colorBytes;
+            const int stride = size + padding;
+            std::vector<uint8_t> bytes(stride * kCount);
+            std::vector<std::array<float, 16>> values(kCount);  // t, c, n, v as floats, c in [0, 1]
+            for (int i = 0; i < kCount; ++i) {
+                std::array<float, 16>& v = values[i];
+                const float w = format.coordinates == 4 ? 1 + i % 3 * 0.5f : 1;
+                v = {(i * 7 % 20 - 10) / 8.0f,
+                     (i * 3 % 16) / 8.0f,
+                     0.5f,
+                     1 + i % 2 * 0.25f,
+                     i * 37 % 256 / 255.0f,
+                     i * 59 % 256 / 255.0f,
+                     i * 83 % 256 / 255.0f,
+                     i * 13 % 256 / 255.0f,
+                     (i % 9 - 4) / 5.0f,
+                     (i % 7 - 3) / 4.0f,
+                     1,
+                     (i / 2 % 90 + 5) * w,
+                     (i % 2 ? 90 - i % 9 : 8 + i % 5) * w,
+                     (i % 3 - 1) * 0.3f * w,
+                     w};
+                uint8_t* at = bytes.data() + i * stride;
+                const auto put = [&at](const float* p, int n) {
+                    std::memcpy(at, p, 4 * n);
+                    at += 4 * n;
+                };
+                put(&v[0], format.texCoords);
+                if (format.color == kUbyte4) {
+                    for (int k = 0; k < 4; ++k) *at++ = GLubyte(std::lround(v[4 + k] * 255));
+                } else {
+                    put(&v[4], colorBytes / 4);
+                }
+                if (format.normal) put(&v[8], 3);
+                put(&v[11], format.coordinates);
+            }
+            (format.normal ? glEnable : glDisable)(GL_LIGHTING);
+            (format.normal ? glEnable : glDisable)(GL_COLOR_MATERIAL);
+            (format.texCoords ? glEnable : glDisable)(GL_TEXTURE_2D);
+            glColor4f(0.9f, 0.7f, 0.5f, 1);
+            glNormal3f(0, 0, 1);
+            glTexCoord4f(0.3f, 0.3f, 0, 1);
+
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBegin(GL_TRIANGLE_STRIP);
+            for (int i = 0; i < kCount; ++i) {
+                const std::array<float, 16>& v = values[i];
+                if (format.texCoords == 2) glTexCoord2fv(&v[0]);
+                if (format.texCoords == 4) glTexCoord4fv(&v[0]);
+                if (format.color == kUbyte4) {
+                    const GLubyte c[4] = {GLubyte(std::lround(v[4] * 255)), GLubyte(std::lround(v[5] * 255)),
+                                          GLubyte(std::lround(v[6] * 255)), GLubyte(std::lround(v[7] * 255))};
+                    glColor4ubv(c);
+                }
+                if (format.color == kFloat3) glColor3fv(&v[4]);
+                if (format.color == kFloat4) glColor4fv(&v[4]);
+                if (format.normal) glNormal3fv(&v[8]);
+                (format.coordinates == 2 ? glVertex2fv : format.coordinates == 3 ? glVertex3fv : glVertex4fv)(&v[11]);
+            }
+            glEnd();
+            const Image immediate = stage.read();
+            EXPECT_GT(std::ranges::count_if(immediate.pixels, [](Rgba p) { return colorDistance(p, kBlack) > 0; }),
+                      3000);
+
+            glColor4f(0.9f, 0.7f, 0.5f, 1);
+            glNormal3f(0, 0, 1);
+            glTexCoord4f(0.3f, 0.3f, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glInterleavedArrays(format.name, padding ? stride : 0, bytes.data());
+            if (way == Way::DrawArrays) {
+                glDrawArrays(GL_TRIANGLE_STRIP, 0, kCount);
+            } else {
+                std::vector<GLushort> indices(kCount);
+                std::iota(indices.begin(), indices.end(), 0);
+                glDrawElements(GL_TRIANGLE_STRIP, kCount, GL_UNSIGNED_SHORT, indices.data());
+            }
+            EXPECT_TRUE(picturesMatch(stage.read(), immediate));
+            EXPECT_EQ(glGetError(), GL_NO_ERROR);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, InterleavedFormats,
+                         testing::Values(LitRoad{Road::Chip, Way::DrawArrays}, LitRoad{Road::Chip, Way::Elements},
+                                         LitRoad{Road::Generic, Way::DrawArrays}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + wayName({info.param.way, 0});
+                         });
+
+// A light's position and spot direction are taken into eye space by the modelview of the time they are given.
+TEST(HomogeneousLighting, LightsKeepTheModelviewTheyWereGivenUnder) {
+    Stage stage;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT1);
+    const Vec4 black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black.data());
+    glMaterialfv(GL_FRONT, GL_AMBIENT, black.data());
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, white.data());
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, white.data());
+
+    // Eye (x, y, z) is (50 - object y, 50 + object x, z) under this modelview.
+    glTranslatef(50, 50, 0);
+    glRotatef(90, 0, 0, 1);
+    glLightfv(GL_LIGHT1, GL_POSITION, Vec4{1, 0, 0, 0}.data());
+    EXPECT_TRUE(near(lightParameter(GL_LIGHT1, GL_POSITION), {0, 1, 0, 0}, 1e-6f));
+    glLoadIdentity();
+    glNormal3f(0, 1, 0);
+    EXPECT_TRUE(near(pointAt({30, 40, 0, 1}).color, white, 1e-3f));
+    glNormal3f(1, 0, 0);
+    EXPECT_TRUE(near(pointAt({30, 40, 0, 1}).color, black, 1e-3f));
+
+    // A spot at object (0, 0, 10), eye (50, 50, 10), aimed along object -x, eye -y, with a 30-degree cone.
+    glTranslatef(50, 50, 0);
+    glRotatef(90, 0, 0, 1);
+    glLightfv(GL_LIGHT1, GL_POSITION, Vec4{0, 0, 10, 1}.data());
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, Vec3{-1, 0, 0}.data());
+    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 30);
+    EXPECT_TRUE(near(lightParameter(GL_LIGHT1, GL_POSITION), {50, 50, 10, 1}, 1e-4f));
+    EXPECT_TRUE(near(lightParameter(GL_LIGHT1, GL_SPOT_DIRECTION), {0, -1, 0, 0}, 1e-6f));
+    glLoadIdentity();
+    glNormal3f(0, 0, 1);
+    // Far along eye -y lies inside the cone (18 degrees off its axis), along x outside.
+    const Vec4 inside = pointAt({50, 20, 0, 1}).color, outside = pointAt({80, 50, 0, 1}).color;
+    EXPECT_NEAR(inside[0], 10 / std::hypot(30.0, 10.0), 1e-3);
+    EXPECT_TRUE(near(outside, black, 1e-6f));
+}
+
+// Sphere mapping looks along the line to the point, which a negative w does not turn round.
+TEST(HomogeneousLighting, SphereMapSeesThePointOfAnyW) {
+    Stage stage;
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 100, 0, 100, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    const D3 point{30, 40, -20}, n = D3{0.2, -0.3, 1}.unit();
+    glNormal3d(n.x, n.y, n.z);
+    const D3 u = point.unit(), r = u - n * (2 * n.dot(u));
+    const double m = 2 * std::sqrt(r.x * r.x + r.y * r.y + (r.z + 1) * (r.z + 1));
+    const Floats expected = {float(r.x / m + 0.5), float(r.y / m + 0.5)};
+    for (float k : {1.0f, 2.5f, -1.0f, -3.0f}) {
+        SCOPED_TRACE(testing::Message() << "w " << k);
+        const GLfloat negate[16] = {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1};
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        if (k < 0) glMultMatrixf(negate);
+        glMatrixMode(GL_MODELVIEW);
+        const FeedbackVertex v = pointAt({float(point.x) * k, float(point.y) * k, float(point.z) * k, k});
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        EXPECT_TRUE(near({v.texCoord[0], v.texCoord[1]}, expected, 1e-4f));
     }
 }
 
