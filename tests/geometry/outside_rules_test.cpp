@@ -1545,5 +1545,68 @@ TEST(HomogeneousLighting, SphereMapSeesThePointOfAnyW) {
     }
 }
 
+// Elements of each index type, inside and outside a locked range, and arrays whose contents change between draws,
+// against glDrawArrays of the same arrays on the same road.
+class LockedElements : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(LockedElements, DrawWhatTheArraysHoldNow) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glDisable(GL_DITHER);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    constexpr int kCount = 250;
+    std::vector<Vertex> strip;
+    for (int i = 0; i < kCount; ++i) {
+        strip.push_back({.position = {float(i / 2 % 90 + 5), i % 2 ? 92.0f - i % 7 : 6.0f + i % 5, 0},
+                         .color = {i % 3 / 2.0f, i % 5 / 4.0f, i % 7 / 6.0f, 1},
+                         .normal = {(i % 5 - 2) / 4.0f, 0, 1}});
+    }
+    pointArraysAt(strip.data());
+    glDisableClientState(GL_EDGE_FLAG_ARRAY);
+    const auto reference = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, kCount);
+        return stage.read();
+    };
+    const auto elements = [&](GLenum type, int lockFirst, int lockCount) {
+        std::vector<uint8_t> indices(kCount * bytesOf(type));
+        for (int i = 0; i < kCount; ++i) store(type, i, true, &indices[i * bytesOf(type)]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (lockCount) glLockArraysEXT(lockFirst, lockCount);
+        // The ubyte indices reach 249; the strip is drawn in two pieces that share two vertices.
+        glDrawElements(GL_TRIANGLE_STRIP, 126, type, indices.data());
+        glDrawElements(GL_TRIANGLE_STRIP, kCount - 124, type, &indices[124 * bytesOf(type)]);
+        if (lockCount) glUnlockArraysEXT();
+        return stage.read();
+    };
+    for (int change = 0; change < 3; ++change) {
+        SCOPED_TRACE(testing::Message() << "contents " << change);
+        const Image expected = reference();
+        for (GLenum type : {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_INT}) {
+            for (auto [first, count] : {std::pair{0, 0}, {0, kCount}, {60, 40}, {200, 100}}) {
+                SCOPED_TRACE(testing::Message() << "type " << type << ", locked " << first << " " << count);
+                EXPECT_TRUE(picturesMatch(elements(type, first, count), expected));
+            }
+        }
+        // New contents in the same memory.
+        for (Vertex& v : strip) {
+            v.position[1] = 100 - v.position[1];
+            v.color = {v.color[2], v.color[0], v.color[1], 1};
+            v.normal[1] = 0.5f * change;
+        }
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(, LockedElements,
+                         testing::Values(LitRoad{Road::Chip, Way::Cache}, LitRoad{Road::Generic, Way::Cache},
+                                         LitRoad{Road::Chip, Way::Assembly}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + wayName({info.param.way, 0});
+                         });
+
 }  // namespace
 }  // namespace sarne::test
