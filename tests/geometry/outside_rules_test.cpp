@@ -1608,5 +1608,76 @@ INSTANTIATE_TEST_SUITE_P(, LockedElements,
                              return roadName(info.param.road) + wayName({info.param.way, 0});
                          });
 
+// A polygon of hundreds of corners, which the cache must cut, fills its disc once, flat in its first vertex's colour,
+// also where the window cuts it; its outline shows every edge.
+class LongPolygons : public testing::TestWithParam<LitRoad> {};
+
+TEST_P(LongPolygons, FillTheirDiscInTheFirstColor) {
+    const auto [road, way] = GetParam();
+    selectRoad(road);
+    Stage stage = stageFor(way, {.displayBits = 32});
+    glDisable(GL_DITHER);
+    glShadeModel(GL_FLAT);
+    for (const auto& [cx, cy, count] : {std::tuple{50.0f, 50.0f, 300}, {20.0f, 70.0f, 500}, {50.0f, 50.0f, 97}}) {
+        SCOPED_TRACE(testing::Message() << "centre " << cx << " " << cy << ", corners " << count);
+        std::vector<Vertex> corners = circle(count, 44.7f);
+        for (int i = 0; i < count; ++i) {
+            corners[i].position[0] += cx - 50, corners[i].position[1] += cy - 50;
+            corners[i].color = i == 0 ? Vec4{1, 0.5f, 0, 1} : Vec4{0, 0, 1, 1};
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        draw(way, GL_POLYGON, corners);
+        const Image filled = stage.read();
+        int wrong = 0, inside = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 100; ++x) {
+                // The polygon lies between radii 44.7 cos(pi / count) and 44.7.
+                const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                const Rgba pixel = filled.window(x, y);
+                if (r < 44.7 * std::cos(M_PI / count) - 0.01) {
+                    ++inside;
+                    wrong += colorDistance(pixel, {255, 128, 0, 255}) > 1;
+                } else if (r > 44.71) {
+                    wrong += colorDistance(pixel, kBlack) > 0;
+                }
+            }
+        }
+        EXPECT_GT(inside, 2000);
+        EXPECT_EQ(wrong, 0) << "pixels";
+
+        // The outline: every edge drawn, so no gap along the circle in any direction.
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        draw(way, GL_POLYGON, corners);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        const Image outline = stage.read();
+        int gaps = 0;
+        for (int step = 0; step < 720; ++step) {
+            const double angle = step * M_PI / 360;
+            const int x = std::lround(cx + 44.7 * std::cos(angle) - 0.5),
+                      y = std::lround(cy + 44.7 * std::sin(angle) - 0.5);
+            if (x < 0 || x >= 100 || y < 0 || y >= 100) continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int px = x + dx, py = y + dy;
+                    if (px >= 0 && px < 100 && py >= 0 && py < 100 && outline.window(px, py).r > 128) near = true;
+                }
+            }
+            gaps += !near;
+        }
+        EXPECT_EQ(gaps, 0) << "points of the circle with no orange outline near them";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, LongPolygons,
+                         testing::Values(LitRoad{Road::Chip, Way::Cache}, LitRoad{Road::Chip, Way::Assembly},
+                                         LitRoad{Road::Chip, Way::DrawArrays}, LitRoad{Road::Generic, Way::Cache},
+                                         LitRoad{Road::Generic, Way::Assembly}, LitRoad{Road::Generic, Way::Elements}),
+                         [](const auto& info) {
+                             return roadName(info.param.road) + wayName({info.param.way, 0});
+                         });
+
 }  // namespace
 }  // namespace sarne::test
