@@ -1679,5 +1679,27 @@ INSTANTIATE_TEST_SUITE_P(, LongPolygons,
                              return roadName(info.param.road) + wayName({info.param.way, 0});
                          });
 
+// A zero, tiny or huge normal, with the spot and highlight at their largest exponents, lights without turning the
+// colour into something that is not a number.
+TEST(HomogeneousLighting, DegenerateNormalsStayFinite) {
+    Stage stage;
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 90);
+    glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 128);
+    glLightfv(GL_LIGHT0, GL_POSITION, Vec4{50, 50, 50, 1}.data());
+    glMaterialf(GL_FRONT, GL_SHININESS, 128);
+    for (bool normalize : {false, true}) {
+        (normalize ? glEnable : glDisable)(GL_NORMALIZE);
+        for (const Vec3& normal : {Vec3{0, 0, 0}, Vec3{1e-30f, 0, 0}, Vec3{1e30f, 1e30f, 0}}) {
+            SCOPED_TRACE(testing::Message() << "normalise " << normalize << ", normal " << normal[0]);
+            glNormal3fv(normal.data());
+            for (float channel : pointAt({50, 50, 0, 1}).color) {
+                EXPECT_TRUE(channel >= 0 && channel <= 1) << channel;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarne::test
