@@ -1701,5 +1701,31 @@ TEST(HomogeneousLighting, DegenerateNormalsStayFinite) {
     }
 }
 
+// With the raster position invalid the pixel commands are ignored, feedback included, and the raster position does not
+// move; pass-through markers keep their place among the records.
+TEST(RasterPosition, AnInvalidOneIgnoresPixelCommandsInFeedback) {
+    Stage stage;
+    const GLubyte image[4] = {};
+    const auto records = feedbackOf([&] {
+        glRasterPos2f(10, 10);
+        glPassThrough(1);
+        glBitmap(1, 1, 0, 0, 5, 7, image);
+        glRasterPos4f(10, 10, 0, -1);
+        glPassThrough(2);
+        glBitmap(1, 1, 0, 0, 5, 7, image);
+        glDrawPixels(1, 1, GL_RGBA, GL_UNSIGNED_BYTE, image);
+        glCopyPixels(0, 0, 1, 1, GL_COLOR);
+        glPassThrough(3);
+    });
+    std::vector<std::pair<GLenum, float>> seen;
+    for (const FeedbackRecord& r : records) seen.emplace_back(r.token, r.passedThrough);
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::pair<GLenum, float>>{
+            {GL_PASS_THROUGH_TOKEN, 1}, {GL_BITMAP_TOKEN, 0}, {GL_PASS_THROUGH_TOKEN, 2}, {GL_PASS_THROUGH_TOKEN, 3}}));
+    EXPECT_EQ(getInteger(GL_CURRENT_RASTER_POSITION_VALID), GL_FALSE);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 }  // namespace
 }  // namespace sarne::test
