@@ -56,7 +56,14 @@ float spotFactor(const GlLightSource* light, const GlVector3& toLight) {
 // From the vertex p to the light q, either of which may lie at infinity.
 inline GlVector3 __glLightVector(const GlCoord& p, const GlCoord& q) {
     const bool pIsFinite = !isExactlyZero(p.w), qIsFinite = !isExactlyZero(q.w);
-    if (pIsFinite && qIsFinite) return {p.w * q.x - q.w * p.x, p.w * q.y - q.w * p.y, p.w * q.z - q.w * p.z};
+    if (pIsFinite && qIsFinite) {
+        // The cross-multiplied difference is Q/Q.w - P/P.w scaled by P.w Q.w. Dividing the scale out keeps the distance
+        // that attenuation needs, and the direction when one of the two w is negative.
+        const GlVector3 scaled = {p.w * q.x - q.w * p.x, p.w * q.y - q.w * p.y, p.w * q.z - q.w * p.z};
+        const float scale = p.w * q.w;
+        if (scale == 1) return scaled;
+        return {scaled.x / scale, scaled.y / scale, scaled.z / scale};
+    }
     if (pIsFinite) return xyz(q);
     if (qIsFinite) return {-p.x, -p.y, -p.z};
     return {q.x - p.x, q.y - p.y, q.z - p.z};
@@ -78,8 +85,10 @@ inline GlVector3 normalized(const GlVector3& vector) {
 }
 
 inline GlVector3 halfVector(const GlContext* ctx, const GlVertex* v, const GlVector3& toLight) {
-    const GlVector3 toViewer =
-        ctx->state.lighting.localViewer ? normalized({-v->eye.x, -v->eye.y, -v->eye.z}) : GlVector3{0, 0, 1};
+    const GlVector3 toViewer = !ctx->state.lighting.localViewer ? GlVector3{0, 0, 1}
+                               : v->eye.w < 0
+                                   ? normalized({v->eye.x, v->eye.y, v->eye.z})  // the point is -eye.xyz / -w
+                                   : normalized({-v->eye.x, -v->eye.y, -v->eye.z});
     return normalized({toLight.x + toViewer.x, toLight.y + toViewer.y, toLight.z + toViewer.z});
 }
 

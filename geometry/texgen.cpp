@@ -19,6 +19,7 @@ void applyTextureMatrix(const GlContext* ctx, GlVertex* v, const GlCoord& coords
 GlCoord sphereMap(const GlContext* ctx, const GlVertex* v) {
     GlVector3 u;
     ctx->procs.normalize(u.data(), v->eye.data());
+    if (v->eye.w < 0) u = {-u.x, -u.y, -u.z};  // the point is eye.xyz / w, on the other side of the eye
     const GlVector3& n = v->normal;
     const float twice = 2 * dot3(n, u);
     const GlVector3 towardMap = {u.x - twice * n.x, u.y - twice * n.y, u.z - twice * n.z + 1};
