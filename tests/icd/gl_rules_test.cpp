@@ -42,6 +42,21 @@ TEST(Sharing, IsRefusedToAContextThatHasNamesOfItsOwn) {
     EXPECT_TRUE(wglDeleteContext(other));
 }
 
+TEST(Swap, OfASingleBufferedWindowDoesNothingAndSucceeds) {
+    const GlWindow window({.doubleBuffer = false});
+    glClearColor(1, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetLastError(0);
+    EXPECT_TRUE(window.swap());
+    EXPECT_EQ(GetLastError(), 0u);
+    EXPECT_EQ(window.shownPixel(63, 63), 0xF800u);
+    MoveWindow(window.window, 40, 40, 70, 70, FALSE);  // a window that was resized swaps no differently
+    glViewport(0, 0, 70, 70);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(window.swap());
+    EXPECT_EQ(window.shownPixel(69, 69), 0xF800u);
+}
+
 // The viewport is the application's after the first binding; the buffers follow the window.
 TEST(Resize, KeepsTheViewportAndGrowsTheBuffers) {
     const GlWindow window;
