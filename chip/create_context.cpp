@@ -7,6 +7,7 @@
 #include "dlist/lists.h"
 #include "icd/binding.h"
 #include "icd/context_handle.h"
+#include "name_space.h"
 #include "pixel/texture/textures.h"
 
 namespace sarne {
@@ -47,7 +48,14 @@ bool __hwDestroyContext(GlContext* ctx) {
     return true;
 }
 
+// A context that already holds names of its own would lose them, lists and textures alike: it is refused instead.
+bool holdsOwnNames(const GlNameSpace* own, const GlNameSpace* giver) { return own && own != giver && own->root; }
+
 bool __hwShareLists(GlContext* ctx, GlContext* giver) {
+    if (holdsOwnNames(ctx->lists.names, giver->lists.names) ||
+        holdsOwnNames(ctx->textures.texNameSpace, giver->textures.texNameSpace)) {
+        return false;
+    }
     __glShareLists(ctx, giver);
     __glShareTexNames(ctx, giver);
     return true;

@@ -26,6 +26,10 @@ void* __wglGetProcAddress(const char* name) {
         __wglSetError("wglGetProcAddress", ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    if (!name) {
+        __wglSetError("wglGetProcAddress", ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
 #define OFFER(command) \
     if (std::strcmp(name, "gl" #command) == 0) return reinterpret_cast<void*>(__glDispatch##command)
     OFFER(ArrayElementEXT);

@@ -115,6 +115,8 @@ BOOL APIENTRY DrvSwapBuffers(HDC dc) {
     GlDrawable* drawable = findWindowDrawable(WindowFromDC(dc));
     if (!drawable) return FALSE;
     flushOwnContext(ctx, drawable);
+    // A format without a back buffer has nothing to show: the swap does nothing, and that is no failure.
+    if (!drawable->buffers.formatInfo->doubleBuffer) return TRUE;
     flagBoundHandles(drawable, kHandleSwapped);
     const bool swapped = !drawable->buffers.resizeFailed && drawable->swapProc(drawable);
     __wglClearSwapHintRects(&drawable->buffers);

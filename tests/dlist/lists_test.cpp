@@ -234,6 +234,9 @@ TEST_F(Lists, SharedListsAreSeenByBothAndOutliveTheGiver) {
 
     wglMakeCurrent(window.dc, taker);
     defineTokenList(5, 50);
+    EXPECT_FALSE(wglShareLists(giver, taker));  // the taker's own list would be lost
+    EXPECT_TRUE(glIsList(5));
+    glDeleteLists(5, 1);
     compile(2, [&] { glPassThrough(20), wglShareLists(giver, taker), glPassThrough(21); });
     EXPECT_TRUE(wglShareLists(taker, giver));
     EXPECT_FALSE(glIsList(5));

@@ -216,6 +216,7 @@ TEST(Contexts, AnExtensionsAddressServesEveryContext) {
     for (const char* name : {"glvertexPointerEXT", "glVertexPointerEXT2", "glCullParameterfvEXT", "glBegin"}) {
         EXPECT_REFUSED(wglGetProcAddress(name), 0);
     }
+    EXPECT_REFUSED(wglGetProcAddress(nullptr), kInvalidParameter);
     const auto vertexPointer = reinterpret_cast<decltype(host::CommandTable::VertexPointerEXT)>(
         reinterpret_cast<void*>(wglGetProcAddress("glVertexPointerEXT")));
     const GlWindow second;

@@ -93,7 +93,7 @@ TEST_P(EachWayToTheScreen, AMinimisedWindowShowsNothingAndComesBack) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
         glRectf(-99, -99, 99, 99);
         glAccum(GL_RETURN, 1);
-        EXPECT_EQ(window.swap(), swaps());
+        EXPECT_TRUE(window.swap());  // a single-buffered window has nothing to swap, and succeeds
         EXPECT_TRUE(screenShowsFrames({}));
         MoveWindow(window.window, 13, 7, 37, 29, FALSE);
         EXPECT_TRUE(showsFrame(window));
@@ -108,7 +108,7 @@ TEST_P(EachWayToTheScreen, NothingIsTouchedWhileTheEngineIsUnavailableOrLocksFai
         whitenScreen();
         drawFrame(window);
         glFlush();
-        EXPECT_EQ(window.swap(), swaps());
+        EXPECT_TRUE(window.swap());
         window.read();
         EXPECT_TRUE(screenShowsFrames({}));
         mend();
