@@ -276,6 +276,20 @@ Trace traceOf(Commands commands) {
     EXPECT_GE(count, 0) << "feedback overflowed";
     trace.feedback.resize(std::max(count, 0));
     trace.state = currentState();
+
+    // Selection: one hit for all that the commands draw, with the depths of what they drew.
+    resetCurrentState();
+    GLuint hits[64] = {};
+    glSelectBuffer(64, hits);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(7);
+    commands();
+    trace.state.emplace_back("hits", std::vector<GLfloat>{GLfloat(glRenderMode(GL_RENDER))});
+    std::vector<GLfloat> words;  // in halves, which floats hold exactly
+    for (const GLuint word : hits) words.insert(words.end(), {GLfloat(word >> 16), GLfloat(word & 0xFFFF)});
+    trace.state.emplace_back("hit records", words);
+    trace.state.emplace_back("error after selection", std::vector<GLfloat>{GLfloat(glGetError())});
     return trace;
 }
 
