@@ -489,6 +489,35 @@ TEST_P(ListedVertices, RandomSequencesGiveTheFeedbackAndStateOfTheirCommands) {
     }
 }
 
+// A list does not depend on the state it was made in: made once, it matches its commands under every setting, and
+// after it is made anew or deleted it does what it holds now. (Array elements are left out: a list keeps what the
+// enabled arrays held when it was made.)
+TEST_P(ListedVertices, ListsMadeOnceMatchUnderEveryState) {
+    useEvaluatorsAndArrays();
+    std::mt19937 random(43);
+    std::vector<std::vector<Command>> sequences;
+    for (GLuint list = 1; list <= 4; ++list) {
+        sequences.push_back(randomSequence(random, true, false));
+        compile(list, [&] { issueAll(sequences.back()); });
+    }
+    for (const Setting& setting : settings()) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+        setting.apply();
+        for (GLuint list = 1; list <= 4; ++list) {
+            EXPECT_TRUE(sameTrace(traceOf([&] { glCallList(list); }), traceOf([&] { issueAll(sequences[list - 1]); })))
+                << setting.name << ", list " << list;
+        }
+        glPopClientAttrib();
+        glPopAttrib();
+    }
+
+    compile(2, [&] { issueAll(sequences[0]); });
+    EXPECT_TRUE(sameTrace(traceOf([] { glCallList(2); }), traceOf([&] { issueAll(sequences[0]); })));
+    glDeleteLists(1, 2);
+    EXPECT_TRUE(sameTrace(traceOf([] { glCallLists(2, GL_UNSIGNED_BYTE, "\1\2"); }), traceOf([] {})));
+}
+
 // Drawn, the vertices of a list go through the vertex cache and the packed batches' own road.
 TEST_P(ListedVertices, RandomSequencesDrawThePicturesAndStateOfTheirCommands) {
     useEvaluatorsAndArrays();
