@@ -419,10 +419,12 @@ const std::vector<Setting>& settings() {
              glEnable(GL_COLOR_MATERIAL);
              glShadeModel(GL_FLAT);
          }},
-        {"lines, culled back",
+        {"stippled lines, culled back",
          [] {
              glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
              glEnable(GL_CULL_FACE);
+             glLineStipple(2, 0x39C7);
+             glEnable(GL_LINE_STIPPLE);
          }},
         {"points and lines, lit",
          [] {
