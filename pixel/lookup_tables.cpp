@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/memory.h"
+#include "fpu.h"
 #include "pixel/transfer_stages.h"
 
 namespace sarne {
@@ -52,8 +53,10 @@ FixedIndex shiftedIndex(const GlContext* ctx, int byte) {
 bool __glBuildDefaultPixelTables(GlContext* ctx) {
     GlPixelPathState* path = &ctx->pixelPath;
     path->colorTablesBuilt = false;
+    // A byte becomes a fraction first and is then scaled, rounded to float at each step as the colour commands do it,
+    // so that glColor3ub's shortcut through these tables gives the very value that its other forms give.
     const auto scaledBytes = [ctx](int channel) {
-        return [step = channelMaxima(ctx)[channel] * kInverseByteMax](int byte) { return byte * step; };
+        return [max = channelMaxima(ctx)[channel]](int byte) { return roundToFloat(byte * kInverseByteMax) * max; };
     };
     return buildColorTables(ctx, path, kDefaultTables, scaledBytes) &&
            buildTable(ctx, path->defaultIndexTable, [ctx](int byte) { return byte & bufferIndexMask(ctx); });
