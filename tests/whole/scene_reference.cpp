@@ -358,6 +358,28 @@ void markSubdividedTexels(const Scene& scene, const Half& half, Road road, Refer
     }
 }
 
+// The chip takes each end of a line to the pixel that holds it, so each edge of an outline lies up to a pixel away, and
+// a band of edges closer together than a pixel can all move off the same pixels. Where outlines cover a pixel and all
+// its neighbours, it may show what lies beneath them.
+void markOutlineBands(const Scene& scene, const Half& half, Road road, Reference& reference) {
+    if (road != Road::Chip || !suitsChip() || !allPolygonModes({GL_LINE})) return;
+    Half outlines;
+    for (const Figure& figure : half.figures)
+        if (figure.mode >= GL_TRIANGLES) outlines.figures.push_back(figure);
+    if (outlines.figures.empty()) return;
+    GLubyte layers[kPixels];
+    countLayers(scene, outlines, layers);
+    const uint8_t bit = &half == &scene.halves[0] ? 1 : 2;
+    for (int y = 1; y < kHeight - 1; ++y) {
+        for (int x = 1; x < kWidth - 1; ++x) {
+            bool covered = true;
+            for (int row = y - 1; row <= y + 1; ++row)
+                for (int column = x - 1; column <= x + 1; ++column) covered &= layers[row * kWidth + column] > 0;
+            if (covered) reference.outlineBands[y * kWidth + x] |= bit;
+        }
+    }
+}
+
 void survey(const Scene& scene, const Half& half, Road road, Reference& reference) {
     for (const Figure& figure : half.figures) {
         reference.onlyFilledPolygons &= figure.mode >= GL_TRIANGLES && allPolygonModes({GL_FILL});
@@ -374,6 +396,7 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
     }
     reference.suitsInlineCode &= suitsInlineCode(road);
     markSubdividedTexels(scene, half, road, reference);
+    markOutlineBands(scene, half, road, reference);
     // The MMX loop draws every blended triangle. It leaves a plain one to the integer loop unless twice its area
     // exceeds 50 pixels; 30 square pixels keeps clear of that by more than the sixteenth of a pixel that vertices snap
     // to. In the front buffer of a window that another covers, triangles are first cut to the visible rectangles,
@@ -459,10 +482,29 @@ void computeReferences(const GlWindow& window, const Story& story, Road road, st
     };
     play(window, story, references, surveyHalf, [](Reference&) {});
 
-    const auto drawHalf = [](const Scene& scene, const Half& half, Reference&) { drawFigures(scene, half); };
-    play(window, story, references, drawHalf, [](Reference& reference) {
+    std::vector<Frame> beneath(2 * references.size());  // the picture before each half, where its outlines are dense
+    const auto beneathHalf = [&](const Scene& scene, const Half& half, const Reference& reference) -> Frame& {
+        return beneath[2 * (&reference - references.data()) + (&half == &scene.halves[0] ? 0 : 1)];
+    };
+    const auto drawHalf = [&](const Scene& scene, const Half& half, Reference& reference) {
+        if (std::ranges::any_of(reference.outlineBands, [](uint8_t bits) { return bits != 0; }))
+            beneathHalf(scene, half, reference).read();
+        drawFigures(scene, half);
+    };
+    play(window, story, references, drawHalf, [&](Reference& reference) {
         reference.frame.read();
         reference.range = Range(reference.frame);
+        const size_t at = &reference - references.data();
+        for (int h = 0; h < 2; ++h) {
+            const Frame& under = beneath[2 * at + h];
+            for (int i = 0; i < kPixels; ++i) {
+                if (!(reference.outlineBands[i] & (1 << h))) continue;
+                for (int c = 0; c < kChannelCount; ++c) {
+                    reference.range.low.values[c][i] = std::min(reference.range.low.values[c][i], under.values[c][i]);
+                    reference.range.high.values[c][i] = std::max(reference.range.high.values[c][i], under.values[c][i]);
+                }
+            }
+        }
     });
 
     for (const Nudge& nudge : kNudges) {

@@ -15,8 +15,10 @@ struct Reference {
     Frame frame;
     Range range{frame};  // of the nudged pictures
     uint16_t colorTolerance[kPixels];
-    uint8_t unsteady[kPixels]{};  // where a fast road's texture coordinates may stray by more than the nudges
-    int vertexOffset = 0;         // the largest polygon offset that the chip's vertices are moved by, in stored depth
+    uint8_t unsteady[kPixels]{};
+    uint8_t outlineBands[kPixels]{};  // for each half, a bit where the chip's outlines may leave a pixel uncovered  //
+                                      // where a fast road's texture coordinates may stray by more than the nudges
+    int vertexOffset = 0;  // the largest polygon offset that the chip's vertices are moved by, in stored depth
     bool texturedOrAlphaTested = false;
     bool loose = false;  // things may lie a pixel away
     bool comparable = true;
