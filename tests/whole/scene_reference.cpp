@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 namespace sarne::test::scenes {
@@ -168,13 +169,17 @@ void translateBefore(GLenum mode, GLenum matrixName, float x, float y) {
     glPushMatrix(), glLoadIdentity(), glTranslatef(x, y, 0), glMultMatrixf(matrix);
 }
 
-// The fast path's perspective is exact only at every sixteenth pixel. Where the roads choose different filters, they
-// are up to half a texel apart.
-float texelNudge(const Scene& scene, Road road) {
-    if (road == Road::Generic) return 0.02f;
+// Whether the fast path draws the texture, whose perspective is exact only at every sixteenth pixel.
+bool stepsPerspective(const Scene& scene, Road road) {
     const bool perspective = inPerspective() || scene.attributes[kTexCoord].size == 4;
     const bool fastPath = getInteger(GL_RED_BITS) == 5 && (road != Road::Chip || !suitsChip());
-    return (perspective && fastPath) || hasTwoFilters() ? 0.6f : 0.1f;
+    return road != Road::Generic && perspective && fastPath;
+}
+
+// Where the roads choose different filters, they are up to half a texel apart.
+float texelNudge(const Scene& scene, Road road) {
+    if (road == Road::Generic) return 0.02f;
+    return stepsPerspective(scene, road) || hasTwoFilters() ? 0.6f : 0.1f;
 }
 
 // At 16 bits the chip compares five bits of alpha.
@@ -247,6 +252,134 @@ bool isComparable(const Figure& figure) {
     return allPolygonModes({GL_FILL}) || (figure.mode != GL_POLYGON && !(on(GL_DEPTH_TEST) && showsSecondPass));
 }
 
+// The fast path divides for perspective only at every sixteenth pixel of a row, from the first pixel of the span, and
+// steps linearly in between, also toward a group end that lies past the span. How far that strays from the exact
+// coordinate depends on how fast the divisor changes: over a group whose divisors are q0 and q1 = r q0, by up to
+// (sqrt(r) - 1) / (sqrt(r) + 1) of the coordinate's change. Where it may stray further than the texel nudge, the pixel
+// may take any texel; with an alpha test, its fragment may also be kept or not.
+constexpr int kGroupPixels = 16;
+
+struct WindowVertex {
+    double x, y, sOverW, tOverW, qOverW;
+};
+
+// The plane of one value over the window, through a triangle's corners.
+struct Plane {
+    double atOrigin, dx, dy;
+
+    Plane(const WindowVertex (&v)[3], double WindowVertex::*value) {
+        const double x1 = v[1].x - v[0].x, y1 = v[1].y - v[0].y, x2 = v[2].x - v[0].x, y2 = v[2].y - v[0].y;
+        const double d1 = v[1].*value - v[0].*value, d2 = v[2].*value - v[0].*value;
+        const double area = x1 * y2 - x2 * y1;
+        dx = (d1 * y2 - d2 * y1) / area;
+        dy = (x1 * d2 - x2 * d1) / area;
+        atOrigin = v[0].*value - dx * v[0].x - dy * v[0].y;
+    }
+    double at(double x, double y) const { return atOrigin + dx * x + dy * y; }
+};
+
+// Whether a convex polygon holds the point.
+bool covers(std::span<const WindowVertex> polygon, double x, double y) {
+    bool left = true, right = true;
+    for (size_t c = 0; c < polygon.size(); ++c) {
+        const WindowVertex &a = polygon[c], &b = polygon[(c + 1) % polygon.size()];
+        const double side = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        left &= side >= 0, right &= side <= 0;
+    }
+    return left || right;
+}
+
+// The largest distance in texels, over the groups that can hold the pixel, between the stepped and the exact
+// coordinates of its triangle; infinite where a group end's divisor is not positive. A group starts on a pixel of the
+// span. How a polygon is cut into triangles depends on the manner and on clipping, so the span may run either way and
+// start anywhere in the polygon.
+double subdivisionError(const WindowVertex (&v)[3], std::span<const WindowVertex> polygon, int x, int y, double width,
+                        double height) {
+    const Plane s(v, &WindowVertex::sOverW), t(v, &WindowVertex::tOverW), q(v, &WindowVertex::qOverW);
+    const double row = y + 0.5;
+    const auto texel = [&](int column, double& sAt, double& tAt) {
+        const double divisor = q.at(column + 0.5, row);
+        sAt = s.at(column + 0.5, row) / divisor * width, tAt = t.at(column + 0.5, row) / divisor * height;
+        return divisor > 0;
+    };
+    double exactS, exactT;
+    if (!texel(x, exactS, exactT)) return INFINITY;
+    double most = 0;
+    for (const int direction : {1, -1}) {
+        for (int into = 0; into < kGroupPixels; ++into) {
+            const int start = x - into * direction;
+            if (!covers(polygon, start + 0.5, row)) break;
+            double s0, t0, s1, t1;
+            if (!texel(start, s0, t0) || !texel(start + kGroupPixels * direction, s1, t1)) return INFINITY;
+            const double along = static_cast<double>(into) / kGroupPixels;
+            most =
+                std::max({most, std::abs(s0 + (s1 - s0) * along - exactS), std::abs(t0 + (t1 - t0) * along - exactT)});
+        }
+    }
+    return most;
+}
+
+void markSubdividedTexels(const Scene& scene, const Half& half, Road road, Reference& reference) {
+    if (!on(GL_TEXTURE_2D) || !stepsPerspective(scene, road)) return;
+    constexpr int kVertexFloats = 12;  // x, y, z, w, colour, texture
+    std::vector<GLfloat> feedback(1 << 16);
+    glFeedbackBuffer(std::ssize(feedback), GL_4D_COLOR_TEXTURE, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    drawFigures(scene, half);
+    const GLint size = glRenderMode(GL_RENDER);
+    const double width = imageParameter(GL_TEXTURE_WIDTH), height = imageParameter(GL_TEXTURE_HEIGHT);
+    const uint8_t mark = on(GL_ALPHA_TEST) ? kAnyFragment : kAnyTexel;
+    const double nudge = texelNudge(scene, road);
+    std::vector<WindowVertex> polygon;
+    for (GLint i = 0; i < size;) {
+        const GLenum token = feedback[i++];
+        if (token == GL_PASS_THROUGH_TOKEN) {
+            ++i;
+            continue;
+        }
+        if (token != GL_POLYGON_TOKEN) {
+            i += (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN ? 2 : 1) * kVertexFloats;
+            continue;
+        }
+        polygon.clear();
+        for (int corners = feedback[i++]; corners > 0; --corners, i += kVertexFloats) {
+            const GLfloat* f = &feedback[i];
+            polygon.push_back({f[0], f[1], f[8] / f[3], f[9] / f[3], f[11] / f[3]});
+        }
+        for (size_t c = 2; c < polygon.size(); ++c) {
+            const WindowVertex v[3] = {polygon[0], polygon[c - 1], polygon[c]};
+            if ((v[1].x - v[0].x) * (v[2].y - v[0].y) == (v[2].x - v[0].x) * (v[1].y - v[0].y)) continue;
+            for (int pixel = 0; pixel < kPixels; ++pixel) {
+                const int x = pixel % kWidth, y = pixel / kWidth;
+                if (covers(v, x + 0.5, y + 0.5) && subdivisionError(v, polygon, x, y, width, height) > nudge)
+                    reference.unsteady[pixel] = std::max(reference.unsteady[pixel], mark);
+            }
+        }
+    }
+}
+
+// The chip takes each end of a line to the pixel that holds it, so each edge of an outline lies up to a pixel away, and
+// a band of edges closer together than a pixel can all move off the same pixels. Where outlines cover a pixel and all
+// its neighbours, it may show what lies beneath them.
+void markOutlineBands(const Scene& scene, const Half& half, Road road, Reference& reference) {
+    if (road != Road::Chip || !suitsChip() || !allPolygonModes({GL_LINE})) return;
+    Half outlines;
+    for (const Figure& figure : half.figures)
+        if (figure.mode >= GL_TRIANGLES) outlines.figures.push_back(figure);
+    if (outlines.figures.empty()) return;
+    GLubyte layers[kPixels];
+    countLayers(scene, outlines, layers);
+    const uint8_t bit = &half == &scene.halves[0] ? 1 : 2;
+    for (int y = 1; y < kHeight - 1; ++y) {
+        for (int x = 1; x < kWidth - 1; ++x) {
+            bool covered = true;
+            for (int row = y - 1; row <= y + 1; ++row)
+                for (int column = x - 1; column <= x + 1; ++column) covered &= layers[row * kWidth + column] > 0;
+            if (covered) reference.outlineBands[y * kWidth + x] |= bit;
+        }
+    }
+}
+
 void survey(const Scene& scene, const Half& half, Road road, Reference& reference) {
     for (const Figure& figure : half.figures) {
         reference.onlyFilledPolygons &= figure.mode >= GL_TRIANGLES && allPolygonModes({GL_FILL});
@@ -262,6 +395,8 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
             std::max(reference.vertexOffset, kDepthsPerUnit * std::abs(getInteger(GL_POLYGON_OFFSET_UNITS)));
     }
     reference.suitsInlineCode &= suitsInlineCode(road);
+    markSubdividedTexels(scene, half, road, reference);
+    markOutlineBands(scene, half, road, reference);
     // The MMX loop draws every blended triangle. It leaves a plain one to the integer loop unless twice its area
     // exceeds 50 pixels; 30 square pixels keeps clear of that by more than the sixteenth of a pixel that vertices snap
     // to. In the front buffer of a window that another covers, triangles are first cut to the visible rectangles,
@@ -316,6 +451,11 @@ Range withTolerance(Range range, const Reference& reference) {
             range.widen(channel, i, reference.colorTolerance[i]);
         range.widen(kDepth, i, depths);
     }
+    for (int i = 0; i < kPixels; ++i) {
+        if (!reference.unsteady[i]) continue;
+        for (const Channel channel : {kRed, kGreen, kBlue, kAlpha}) range.widen(channel, i, kAnything);
+        if (reference.unsteady[i] == kAnyFragment) range.widen(kDepth, i, UINT16_MAX), range.widen(kStencil, i, 255);
+    }
     return range;
 }
 
@@ -342,10 +482,29 @@ void computeReferences(const GlWindow& window, const Story& story, Road road, st
     };
     play(window, story, references, surveyHalf, [](Reference&) {});
 
-    const auto drawHalf = [](const Scene& scene, const Half& half, Reference&) { drawFigures(scene, half); };
-    play(window, story, references, drawHalf, [](Reference& reference) {
+    std::vector<Frame> beneath(2 * references.size());  // the picture before each half, where its outlines are dense
+    const auto beneathHalf = [&](const Scene& scene, const Half& half, const Reference& reference) -> Frame& {
+        return beneath[2 * (&reference - references.data()) + (&half == &scene.halves[0] ? 0 : 1)];
+    };
+    const auto drawHalf = [&](const Scene& scene, const Half& half, Reference& reference) {
+        if (std::ranges::any_of(reference.outlineBands, [](uint8_t bits) { return bits != 0; }))
+            beneathHalf(scene, half, reference).read();
+        drawFigures(scene, half);
+    };
+    play(window, story, references, drawHalf, [&](Reference& reference) {
         reference.frame.read();
         reference.range = Range(reference.frame);
+        const size_t at = &reference - references.data();
+        for (int h = 0; h < 2; ++h) {
+            const Frame& under = beneath[2 * at + h];
+            for (int i = 0; i < kPixels; ++i) {
+                if (!(reference.outlineBands[i] & (1 << h))) continue;
+                for (int c = 0; c < kChannelCount; ++c) {
+                    reference.range.low.values[c][i] = std::min(reference.range.low.values[c][i], under.values[c][i]);
+                    reference.range.high.values[c][i] = std::max(reference.range.high.values[c][i], under.values[c][i]);
+                }
+            }
+        }
     });
 
     for (const Nudge& nudge : kNudges) {

@@ -8,10 +8,16 @@
 
 namespace sarne::test::scenes {
 
+// What a pixel's texture may make of it beyond the nudges: any texel, or also whether the fragment is kept.
+enum Unsteadiness : uint8_t { kSteady, kAnyTexel, kAnyFragment };
+
 struct Reference {
     Frame frame;
     Range range{frame};  // of the nudged pictures
     uint16_t colorTolerance[kPixels];
+    uint8_t unsteady[kPixels]{};
+    uint8_t outlineBands[kPixels]{};  // for each half, a bit where the chip's outlines may leave a pixel uncovered  //
+                                      // where a fast road's texture coordinates may stray by more than the nudges
     int vertexOffset = 0;  // the largest polygon offset that the chip's vertices are moved by, in stored depth
     bool texturedOrAlphaTested = false;
     bool loose = false;  // things may lie a pixel away
