@@ -4,23 +4,9 @@
 #include <cstddef>
 #include <cstdio>
 
-// The little that is needed of the emulator's plugin interface, which Debian does not package.
+#include "host/emulator_plugin.h"
+
 extern "C" {
-struct Block;
-struct Instruction;
-using PluginId = uint64_t;
-enum InlineOperation { kAddToCounter };
-
-void qemu_plugin_register_vcpu_tb_trans_cb(PluginId, void (*)(PluginId, Block*));
-void qemu_plugin_register_vcpu_tb_exec_inline(Block*, InlineOperation, void* counter, uint64_t amount);
-void qemu_plugin_register_atexit_cb(PluginId, void (*)(PluginId, void*), void*);
-size_t qemu_plugin_tb_n_insns(const Block*);
-uint64_t qemu_plugin_tb_vaddr(const Block*);
-Instruction* qemu_plugin_tb_get_insn(const Block*, size_t index);
-const void* qemu_plugin_insn_data(const Instruction*);
-uint64_t qemu_plugin_start_code();
-uint64_t qemu_plugin_end_code();
-
 int qemu_plugin_version = 1;
 }
 

@@ -41,8 +41,8 @@ if(NOT SARNE_LINKED_IN)
     # The counter tells the machine's code from the driver's by address, so all of the former lies in one range. The
     # counter itself is a plugin of the emulator, and so the one thing here that is built for the build machine.
     target_link_options(bench PRIVATE -static)
-    add_custom_command(OUTPUT instruction_counter.so DEPENDS bench/instruction_counter.cpp
-        COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -Wall -Wextra -Werror -shared -fPIC
+    add_custom_command(OUTPUT instruction_counter.so DEPENDS bench/instruction_counter.cpp host/emulator_plugin.h
+        COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -O2 -Wall -Wextra -Werror -shared -fPIC -I${PROJECT_SOURCE_DIR}
             ${PROJECT_SOURCE_DIR}/bench/instruction_counter.cpp -o instruction_counter.so)
     add_custom_target(instruction_counter ALL DEPENDS instruction_counter.so)
 endif()

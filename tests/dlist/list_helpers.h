@@ -15,6 +15,18 @@ void compile(GLuint list, Commands commands, GLenum mode = GL_COMPILE) {
     glEndList();
 }
 
+// The values of the pass-through tokens that `commands` issue.
+template <class Commands>
+std::vector<int> tokensOf(Commands commands) {
+    std::vector<GLfloat> buffer(1024);
+    glFeedbackBuffer(buffer.size(), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    commands();
+    std::vector<int> tokens;
+    for (int i = 1, count = glRenderMode(GL_RENDER); i < count; i += 2) tokens.push_back(buffer[i]);
+    return tokens;
+}
+
 enum : unsigned { kWithNormal = 1, kWithColor = 2, kWithTexCoord = 4, kWithIndex = 8 };
 
 // Vertices around a circle that the unit cube cuts a little.

@@ -6,18 +6,6 @@
 namespace sarne::test {
 namespace {
 
-// The values of the pass-through tokens that `commands` issue.
-template <class Commands>
-std::vector<int> tokensOf(Commands commands) {
-    std::vector<GLfloat> buffer(1024);
-    glFeedbackBuffer(buffer.size(), GL_2D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    commands();
-    std::vector<int> tokens;
-    for (int i = 1, count = glRenderMode(GL_RENDER); i < count; i += 2) tokens.push_back(buffer[i]);
-    return tokens;
-}
-
 std::vector<int> tokensOfList(GLuint list) {
     return tokensOf([&] { glCallList(list); });
 }

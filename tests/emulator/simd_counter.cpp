@@ -11,23 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/emulator_plugin.h"
 #include "tests/emulator/simd_counter.h"
 
-// The little that is needed of the emulator's plugin interface, which Debian does not package.
 extern "C" {
-struct Block;
-struct Instruction;
-using PluginId = uint64_t;
-enum InlineOperation { kAddToCounter };
-
-void qemu_plugin_register_vcpu_tb_trans_cb(PluginId, void (*)(PluginId, Block*));
-void qemu_plugin_register_vcpu_tb_exec_inline(Block*, InlineOperation, void* counter, uint64_t amount);
-size_t qemu_plugin_tb_n_insns(const Block*);
-Instruction* qemu_plugin_tb_get_insn(const Block*, size_t index);
-const void* qemu_plugin_insn_data(const Instruction*);
-size_t qemu_plugin_insn_size(const Instruction*);
-void* qemu_plugin_insn_haddr(const Instruction*);
-
 int qemu_plugin_version = 1;
 }
 

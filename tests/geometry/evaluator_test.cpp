@@ -16,12 +16,6 @@ double bernstein(int order, int i, double t) {
     return binomial * std::pow(t, i) * std::pow(1 - t, order - 1 - i);
 }
 
-Vec4 getVec4(GLenum name) {
-    Vec4 values{};
-    glGetFloatv(name, values.data());
-    return values;
-}
-
 FeedbackVertex evaluated(const std::function<void()>& evaluate) {
     return feedbackVerticesOf([&] { glBegin(GL_POINTS), evaluate(), glEnd(); }).at(0);
 }

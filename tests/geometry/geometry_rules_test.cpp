@@ -541,18 +541,6 @@ TEST(HomogeneousLighting, LightsAndVerticesMayHaveAnyW) {
     }
 }
 
-Vec4 lightParameter(GLenum light, GLenum name) {
-    Vec4 value{};
-    glGetLightfv(light, name, value.data());
-    return value;
-}
-
-Vec4 getVec4(GLenum name) {
-    Vec4 value{};
-    glGetFloatv(name, value.data());
-    return value;
-}
-
 // Every form of the command, and what it sets besides the position: validity against the view volume and the user
 // planes, the colour as lit, the texture coordinates through generation and the texture matrix, and the distance.
 TEST(RasterPosition, EveryFormSetsWhatAVertexWouldGet) {

@@ -41,12 +41,6 @@ struct Vector {
     Vector unit() const { return {x / length(), y / length(), z / length()}; }
 };
 
-Vec4 lightParameter(GLenum light, GLenum name) {
-    Vec4 value{};
-    glGetLightfv(light, name, value.data());
-    return value;
-}
-
 Vec4 frontMaterial(GLenum name) {
     Vec4 value{};
     glGetMaterialfv(GL_FRONT, name, value.data());

@@ -17,6 +17,18 @@ using Vec4 = std::array<float, 4>;
 // Window coordinates come in steps of 2^-11.
 constexpr float kWindowTolerance = 1.0f / 1024;
 
+inline Vec4 getVec4(GLenum name) {
+    Vec4 value{};
+    glGetFloatv(name, value.data());
+    return value;
+}
+
+inline Vec4 lightParameter(GLenum light, GLenum name) {
+    Vec4 value{};
+    glGetLightfv(light, name, value.data());
+    return value;
+}
+
 struct Stage : GlWindow {
     explicit Stage(WindowConfig config = {}) : GlWindow((config.width = config.height = 100, config)) {
         usePixelCoordinates();

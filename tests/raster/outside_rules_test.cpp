@@ -133,19 +133,6 @@ void fillCell(int cell, double z = 0.5) {
 Pixel middleOf(int cell) { return {cell % kCellsPerRow * 8 + 4, cell / kCellsPerRow * 8 + 4}; }
 
 TEST_P(OutsideRules, EveryBlendFactorFollowsItsFormula) {
-    constexpr GLenum kSources[] = {GL_ZERO,
-                                   GL_ONE,
-                                   GL_DST_COLOR,
-                                   GL_ONE_MINUS_DST_COLOR,
-                                   GL_SRC_ALPHA,
-                                   GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_DST_ALPHA,
-                                   GL_ONE_MINUS_DST_ALPHA,
-                                   GL_SRC_ALPHA_SATURATE};
-    constexpr GLenum kDestinations[] = {GL_ZERO,      GL_ONE,
-                                        GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
-                                        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                        GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
     const Levels& max = canvas.maxima;
     const bool hasAlpha = getInteger(GL_ALPHA_BITS) > 0;
     const double source[] = {0.7, 0.3, 0.55, 0.6};
@@ -160,8 +147,8 @@ TEST_P(OutsideRules, EveryBlendFactorFollowsItsFormula) {
         glEnable(GL_BLEND);
         glColor4dv(source);
         int cell = 0;
-        for (const GLenum s : kSources) {
-            for (const GLenum d : kDestinations) {
+        for (const GLenum s : kSourceFactors) {
+            for (const GLenum d : kDestinationFactors) {
                 if (cell == 64) break;
                 glBlendFunc(s, d);
                 fillCell(cell++);
@@ -169,8 +156,8 @@ TEST_P(OutsideRules, EveryBlendFactorFollowsItsFormula) {
         }
         const Grid<Levels> after = canvas.colors();
         cell = 0;
-        for (const GLenum s : kSources) {
-            for (const GLenum d : kDestinations) {
+        for (const GLenum s : kSourceFactors) {
+            for (const GLenum d : kDestinationFactors) {
                 if (cell == 64) break;
                 const auto [x, row] = middleOf(cell++);
                 const Levels& stored = before.at(x, row);

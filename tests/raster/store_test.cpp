@@ -64,19 +64,6 @@ double blendFactorOf(GLenum factor, const Unit& s, const Unit& d, int c) {
 }
 
 TEST(Store, EveryPairOfBlendFactors) {
-    constexpr GLenum kSources[] = {GL_ZERO,
-                                   GL_ONE,
-                                   GL_DST_COLOR,
-                                   GL_ONE_MINUS_DST_COLOR,
-                                   GL_SRC_ALPHA,
-                                   GL_ONE_MINUS_SRC_ALPHA,
-                                   GL_DST_ALPHA,
-                                   GL_ONE_MINUS_DST_ALPHA,
-                                   GL_SRC_ALPHA_SATURATE};
-    constexpr GLenum kDestinations[] = {GL_ZERO,      GL_ONE,
-                                        GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
-                                        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
-                                        GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
     for (const int bits : {16, 32}) {
         const Canvas canvas(bits);
         // Red saturates with the larger factors. Without alpha bits the destination's alpha is 1.
@@ -88,14 +75,14 @@ TEST(Store, EveryPairOfBlendFactors) {
         glColor4dv(s.data());
         glEnable(GL_BLEND);
         for (const auto& [i, j] : block(0, 8, 0, 7)) {
-            glBlendFunc(kSources[i], kDestinations[j]);
+            glBlendFunc(kSourceFactors[i], kDestinationFactors[j]);
             for (int k = 0; k < 3; ++k) cover(kPrimitives[k], i, 3 * j + k, 1, 1);
         }
         const Grid<Levels> color = canvas.colors();
         for (const auto& [i, row] : block(0, 8, 0, 23)) {
             for (int c = 0; c < (bits == 32 ? 4 : 3); ++c) {
-                const double sum =
-                    s[c] * blendFactorOf(kSources[i], s, d, c) + d[c] * blendFactorOf(kDestinations[row / 3], s, d, c);
+                const double sum = s[c] * blendFactorOf(kSourceFactors[i], s, d, c) +
+                                   d[c] * blendFactorOf(kDestinationFactors[row / 3], s, d, c);
                 ASSERT_NEAR(color.at(i, row)[c], std::min(sum, 1.0) * canvas.maxima[c], 0.501)
                     << bits << ": " << i << ", " << row;
             }

@@ -7,6 +7,21 @@
 
 namespace sarne::test {
 
+// Every factor that each side of glBlendFunc takes.
+constexpr GLenum kSourceFactors[] = {GL_ZERO,
+                                     GL_ONE,
+                                     GL_DST_COLOR,
+                                     GL_ONE_MINUS_DST_COLOR,
+                                     GL_SRC_ALPHA,
+                                     GL_ONE_MINUS_SRC_ALPHA,
+                                     GL_DST_ALPHA,
+                                     GL_ONE_MINUS_DST_ALPHA,
+                                     GL_SRC_ALPHA_SATURATE};
+constexpr GLenum kDestinationFactors[] = {GL_ZERO,      GL_ONE,
+                                          GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR,
+                                          GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                          GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA};
+
 // A destination without alpha bits has alpha 1. GL_SRC_ALPHA_SATURATE is that of the colour channels.
 inline double blendFactor(GLenum factor, double source, double destination, double alpha, double destinationAlpha = 1) {
     switch (factor) {
