@@ -52,18 +52,20 @@ const Case kCases[] = {
     {GL_RGBA, GL_DECAL},
     {GL_ALPHA, GL_MODULATE},
     {GL_ALPHA, GL_REPLACE},
+    {GL_ALPHA, GL_DECAL},
     {GL_LUMINANCE, GL_MODULATE},
     {GL_LUMINANCE, GL_REPLACE},
+    {GL_LUMINANCE, GL_DECAL},
     {GL_LUMINANCE_ALPHA, GL_MODULATE},
     {GL_LUMINANCE_ALPHA, GL_REPLACE},
     {GL_INTENSITY, GL_MODULATE},
     {GL_INTENSITY, GL_REPLACE},
 };
 
-// A texture is complete under GL_DECAL only when its own images are RGB or RGBA, which an index texture's are not:
-// texturing is off then, whatever the palette.
+// GL_DECAL is defined for RGB and RGBA texels only; with other palettes, as with other textures, texturing is off.
 Color expected(const Case& c, Rgba entry) {
-    return c.mode == GL_DECAL ? kFragment : textureFunction(c.mode, c.base, kFragment, entry);
+    const bool undefined = c.mode == GL_DECAL && c.base != GL_RGB && c.base != GL_RGBA;
+    return undefined ? kFragment : textureFunction(c.mode, c.base, kFragment, entry);
 }
 
 // Each case draws two tiles of 8 x 8 pixels, the first opaque and the second blended over the background, from a
