@@ -207,11 +207,10 @@ TEST(PaletteEnvironmentRoads, AFullScreenWindowFollowsEachChangeOfModeAndPalette
     useIndexTexture();
     useFragmentColor();
     const Case steps[] = {
-        {GL_RGB, GL_REPLACE},       {GL_RGB, GL_MODULATE},
-        {GL_RGB, GL_REPLACE},       {GL_RGBA, GL_REPLACE},
-        {GL_RGBA, GL_MODULATE},     {GL_ALPHA, GL_MODULATE},
-        {GL_ALPHA, GL_REPLACE},     {GL_INTENSITY, GL_REPLACE},
-        {GL_LUMINANCE, GL_REPLACE}, {GL_LUMINANCE_ALPHA, GL_REPLACE},
+        {GL_RGB, GL_REPLACE},       {GL_RGB, GL_MODULATE},      {GL_RGB, GL_DECAL},
+        {GL_RGB, GL_REPLACE},       {GL_RGBA, GL_REPLACE},      {GL_RGBA, GL_DECAL},
+        {GL_RGBA, GL_MODULATE},     {GL_ALPHA, GL_MODULATE},    {GL_ALPHA, GL_REPLACE},
+        {GL_INTENSITY, GL_REPLACE}, {GL_LUMINANCE, GL_REPLACE}, {GL_LUMINANCE_ALPHA, GL_REPLACE},
         {GL_RGB, GL_REPLACE},
     };
     GLenum base = 0;
