@@ -12,10 +12,10 @@ namespace {
 
 using namespace reg;
 
-// Nothing for the combinations that the engine lacks.
+// Nothing for the combinations that the engine lacks. The engine combines a looked-up palette entry as it does any
+// other texel, so an index texture takes the column of its palette's base format.
 std::optional<uint32_t> combineCode(GLenum mode, const GlTextureObject* texture) {
     if (mode != GL_MODULATE && mode != GL_DECAL && mode != GL_REPLACE) return std::nullopt;
-    if (texture->levels[0]->baseFormat == GL_COLOR_INDEX) mode = GL_MODULATE;
     const GLenum base = texture->envBase;
     if (mode == GL_DECAL) {
         if (base == GL_RGBA) return texmode::kDecal;

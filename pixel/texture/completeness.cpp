@@ -7,8 +7,11 @@
 namespace sarne {
 namespace {
 
-bool suitsEnvironment(GLenum mode, GLenum baseFormat) {
-    return mode == GL_DECAL ? isOneOf(baseFormat, GL_RGB, GL_RGBA) : mode != GL_ADD;
+// An index texture's texels are its palette's entries, so its palette's base format is the one that counts.
+bool suitsEnvironment(GLenum mode, const GlTextureObject* obj) {
+    const GlTexLevel& base = *obj->levels[0];
+    const GLenum format = base.baseFormat == GL_COLOR_INDEX ? obj->palette.baseFormat : base.baseFormat;
+    return mode == GL_DECAL ? isOneOf(format, GL_RGB, GL_RGBA) : mode != GL_ADD;
 }
 
 bool hasMipmapChain(const GlTextureObject* obj) {
@@ -31,7 +34,7 @@ bool __glCheckTextureComplete(GlContext* ctx, const GlTextureObject* obj) {
     const GlTexLevel& base = *obj->levels[0];
     if (!ctx->format.rgbaMode || base.innerWidth == 0 || base.innerHeight == 0) return false;
     if (base.baseFormat == GL_COLOR_INDEX && obj->palette.width == 0) return false;
-    if (!suitsEnvironment(ctx->state.texture.texEnv->mode, base.baseFormat)) return false;
+    if (!suitsEnvironment(ctx->state.texture.texEnv->mode, obj)) return false;
     return !isMipmapFilter(obj->minFilter) || hasMipmapChain(obj);
 }
 

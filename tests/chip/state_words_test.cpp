@@ -90,7 +90,8 @@ TEST(StateWords, ForTextures) {
               glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
               glEnable(GL_TEXTURE_2D);
           },
-          {{0x50, 10}, {0xa0, 0x00513000}, {0xac, 0xa0}, {0xa8, 0x85674123}}}});
+          // GL_REPLACE of an RGBA texel: its colour and its alpha (0).
+          {{0x50, 0}, {0xa0, 0x00513000}, {0xac, 0xa0}, {0xa8, 0x85674123}}}});
 }
 
 // A full-screen program's texture registers are sent only when they change, as the address does with a new upload.

@@ -63,8 +63,13 @@ TEST_F(Palette, ATextureDrawsOnceItHasOneAndFollowsItsChanges) {
     EXPECT_EQ(drawnByChip(), kBlue);
     EXPECT_EQ(texturedFragment(0, 0), kBlue);
 
+    // An RGB palette's entries are RGB texels, which GL_DECAL takes whole; a luminance palette's are not.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
+    EXPECT_EQ(texturedFragment(0, 0), kBlue);
+    EXPECT_EQ(drawnByChip(), kBlue);
+    load(GL_LUMINANCE, {kBlack, kBlack, kRed, kBlack});
     EXPECT_EQ(texturedFragment(0, 0), kWhite);
+    EXPECT_EQ(drawnByChip(), kWhite);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     load(GL_RGB, {});
     EXPECT_EQ(texturedFragment(0, 0), kWhite);
