@@ -3,7 +3,6 @@
 #include "geometry/selection.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "core/color_convert.h"
 #include "core/command.h"
@@ -20,9 +19,8 @@ GLuint hitDepth(const GlContext* ctx, float windowZ) {
     const float maxDepth = depth.maxDepth;
     const float z = clampFromZero(unmirrorWindowZ(ctx, windowZ), maxDepth);
 
-    // The bits of non-negative floats order as their values do.
-    if (!ctx->format.hasDepth) return std::bit_cast<GLuint>(z);
-    if (depth.head.surface->bitsPerPixel == 32) return truncToInt64(z);
+    // Without a depth buffer window z still runs up to the depth maximum, and a hit takes it to the same range.
+    if (ctx->format.hasDepth && depth.head.surface->bitsPerPixel == 32) return truncToInt64(z);
     return truncToInt64(z / maxDepth * ctx->constants.uintMax);
 }
 
