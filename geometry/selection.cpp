@@ -15,12 +15,11 @@ namespace {
 
 GLuint hitDepth(const GlContext* ctx, float windowZ) {
     // Clipping can leave z a rounding error outside its range, which must not wrap around to the other end.
-    const GlDepthBuffer& depth = ctx->depthBuffer;
-    const float maxDepth = depth.maxDepth;
+    const float maxDepth = ctx->depthBuffer.maxDepth;
     const float z = clampFromZero(unmirrorWindowZ(ctx, windowZ), maxDepth);
 
-    // Without a depth buffer window z still runs up to the depth maximum, and a hit takes it to the same range.
-    if (ctx->format.hasDepth && depth.head.surface->bitsPerPixel == 32) return truncToInt64(z);
+    // Window z runs up to the depth maximum, with a depth buffer of any size or without one, and a hit record takes
+    // that range to the whole of the unsigned integers.
     return truncToInt64(z / maxDepth * ctx->constants.uintMax);
 }
 

@@ -94,7 +94,7 @@ TEST_P(SelectionDepths, CoverTheWholeRangeWithAnyDepthBuffer) {
     const struct {
         const char* forcedBits;  // null for the pixel format's own 16 bits
         bool depth;
-    } contexts[] = {{nullptr, true}, {nullptr, false}, {"24", true}};
+    } contexts[] = {{nullptr, true}, {nullptr, false}, {"24", true}, {"32", true}, {"32", false}};
     for (const auto& [forcedBits, depth] : contexts) {
         SCOPED_TRACE(testing::Message() << (depth ? "depth bits " : "no depth buffer, bits ")
                                         << (forcedBits ? forcedBits : "16"));
