@@ -71,6 +71,11 @@ GLint imageHeight(const GlTextureObject* texture, const GlTexLevel& level) {
     return texture->dims == 1 ? level.height - 2 * level.border : level.height;
 }
 
+// Each stored texel of a colour-index level is one index; other levels have none.
+GLint indexBits(const GlTexLevel& level) {
+    return level.baseFormat == GL_COLOR_INDEX && level.storageFormat ? level.storageFormat->texelBits : 0;
+}
+
 template <class T>
 void getTexLevelParameter(GLenum target, GLint levelNumber, GLenum pname, T* params) {
     GlContext* ctx = currentContext();
@@ -90,6 +95,7 @@ void getTexLevelParameter(GLenum target, GLint levelNumber, GLenum pname, T* par
     case GL_TEXTURE_ALPHA_SIZE: return answer.integer(level.bits.alphaBits);
     case GL_TEXTURE_LUMINANCE_SIZE: return answer.integer(level.bits.luminanceBits);
     case GL_TEXTURE_INTENSITY_SIZE: return answer.integer(level.bits.intensityBits);
+    case GL_TEXTURE_INDEX_SIZE_EXT: return answer.integer(indexBits(level));
     default: return __glSetError(GL_INVALID_ENUM);
     }
 }

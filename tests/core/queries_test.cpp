@@ -202,6 +202,27 @@ TEST(Queries, IntegersAreScaledOrRounded) {
     EXPECT_TRUE(nearly(getIntegers(GL_FOG_COLOR), {kIntegerOne, 0, 0, INT_MAX / 4}, 256));
 }
 
+// Only a level of indices has index bits, as many as each of its stored texels has.
+TEST(Queries, TextureIndexSize) {
+    GlWindow window;
+    const GLubyte texels[8] = {};  // two rows, each padded to four bytes
+    const std::pair<GLint, double> cases[] = {{GL_COLOR_INDEX8_EXT, 8},   {GL_COLOR_INDEX1_EXT, 8},
+                                              {GL_COLOR_INDEX4_EXT, 8},   {GL_COLOR_INDEX12_EXT, 16},
+                                              {GL_COLOR_INDEX16_EXT, 16}, {GL_RGBA, 0},
+                                              {GL_LUMINANCE8, 0}};
+    for (const auto& [internalFormat, bits] : cases) {
+        const GLenum format = bits ? GL_COLOR_INDEX : GL_LUMINANCE;
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, 2, 2, 0, format, GL_UNSIGNED_BYTE, texels);
+        glTexImage1D(GL_PROXY_TEXTURE_1D, 2, internalFormat, 2, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        EXPECT_EQ(READ(GLint, glGetTexLevelParameteriv, GL_TEXTURE_2D, 0, GL_TEXTURE_INDEX_SIZE_EXT), Values{bits})
+            << std::hex << internalFormat;
+        EXPECT_EQ(READ(GLfloat, glGetTexLevelParameterfv, GL_PROXY_TEXTURE_1D, 2, GL_TEXTURE_INDEX_SIZE_EXT),
+                  Values{bits});
+        EXPECT_EQ(READ(GLint, glGetTexLevelParameteriv, GL_TEXTURE_2D, 1, GL_TEXTURE_INDEX_SIZE_EXT), Values{0});
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 TEST(Queries, AttributeCommandsConvertEveryArgumentType) {
     GlWindow window;
     const auto color = [](const Values& expected) { return nearly(getFloats(GL_CURRENT_COLOR), expected, 1e-6); };
