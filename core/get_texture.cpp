@@ -52,7 +52,7 @@ void getTexParameter(GLenum target, GLenum pname, T* params) {
     case GL_TEXTURE_MIN_FILTER: return answer.integer(block->params.minFilter);
     case GL_TEXTURE_MAG_FILTER: return answer.integer(block->params.magFilter);
     case GL_TEXTURE_BORDER_COLOR: return answer.components(block->params.borderColor.data(), 4);
-    case GL_TEXTURE_PRIORITY: return answer.components(&block->priority, 1);
+    case GL_TEXTURE_PRIORITY: return answer.real(block->priority);
     case GL_TEXTURE_RESIDENT: return answer.integer(__glGetBoundTexture(ctx, target)->residency == kResident);
     default: return __glSetError(GL_INVALID_ENUM);
     }
