@@ -1,5 +1,6 @@
 // Selection mode: hit records, their depths, and the name stack.
 #include <cstdlib>
+#include <tuple>
 
 #include "tests/support/gl_window.h"
 
@@ -108,8 +109,8 @@ TEST_P(SelectionDepths, CoverTheWholeRangeWithAnyDepthBuffer) {
             glBegin(GL_LINES), vertexAtDepth(5, 5, 0.375), vertexAtDepth(20, 30, 0.125), glEnd();
             glLoadName(3);
             glBegin(GL_POLYGON);
-            vertexAtDepth(10, 10, 0.3), vertexAtDepth(40, 10, 0.9), vertexAtDepth(40, 40, 0.6),
-                vertexAtDepth(10, 40, 0.7);
+            for (const auto& [x, y, depth] : {std::tuple{10, 10, 0.3f}, {40, 10, 0.9f}, {40, 40, 0.6f}, {10, 40, 0.7f}})
+                vertexAtDepth(x, y, depth);
             glEnd();
             glLoadName(4);
             glRasterPos3f(5, 5, 1 - 2 * 0.8f);
