@@ -52,7 +52,7 @@ void getTexParameter(GLenum target, GLenum pname, T* params) {
     case GL_TEXTURE_MIN_FILTER: return answer.integer(block->params.minFilter);
     case GL_TEXTURE_MAG_FILTER: return answer.integer(block->params.magFilter);
     case GL_TEXTURE_BORDER_COLOR: return answer.components(block->params.borderColor.data(), 4);
-    case GL_TEXTURE_PRIORITY: return answer.components(&block->priority, 1);
+    case GL_TEXTURE_PRIORITY: return answer.real(block->priority);
     case GL_TEXTURE_RESIDENT: return answer.integer(__glGetBoundTexture(ctx, target)->residency == kResident);
     default: return __glSetError(GL_INVALID_ENUM);
     }
@@ -69,6 +69,11 @@ GlTextureObject* textureWithLevel(GlContext* ctx, GLenum target, GLint level) {
 // A 1-D level is stored with border rows above and below it, which the application never sees.
 GLint imageHeight(const GlTextureObject* texture, const GlTexLevel& level) {
     return texture->dims == 1 ? level.height - 2 * level.border : level.height;
+}
+
+// Each stored texel of a colour-index level is one index; other levels have none.
+GLint indexBits(const GlTexLevel& level) {
+    return level.baseFormat == GL_COLOR_INDEX && level.storageFormat ? level.storageFormat->texelBits : 0;
 }
 
 template <class T>
@@ -90,6 +95,7 @@ void getTexLevelParameter(GLenum target, GLint levelNumber, GLenum pname, T* par
     case GL_TEXTURE_ALPHA_SIZE: return answer.integer(level.bits.alphaBits);
     case GL_TEXTURE_LUMINANCE_SIZE: return answer.integer(level.bits.luminanceBits);
     case GL_TEXTURE_INTENSITY_SIZE: return answer.integer(level.bits.intensityBits);
+    case GL_TEXTURE_INDEX_SIZE_EXT: return answer.integer(indexBits(level));
     default: return __glSetError(GL_INVALID_ENUM);
     }
 }

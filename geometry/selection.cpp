@@ -3,7 +3,6 @@
 #include "geometry/selection.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "core/color_convert.h"
 #include "core/command.h"
@@ -16,13 +15,11 @@ namespace {
 
 GLuint hitDepth(const GlContext* ctx, float windowZ) {
     // Clipping can leave z a rounding error outside its range, which must not wrap around to the other end.
-    const GlDepthBuffer& depth = ctx->depthBuffer;
-    const float maxDepth = depth.maxDepth;
+    const float maxDepth = ctx->depthBuffer.maxDepth;
     const float z = clampFromZero(unmirrorWindowZ(ctx, windowZ), maxDepth);
 
-    // The bits of non-negative floats order as their values do.
-    if (!ctx->format.hasDepth) return std::bit_cast<GLuint>(z);
-    if (depth.head.surface->bitsPerPixel == 32) return truncToInt64(z);
+    // Window z runs up to the depth maximum, with a depth buffer of any size or without one, and a hit record takes
+    // that range to the whole of the unsigned integers.
     return truncToInt64(z / maxDepth * ctx->constants.uintMax);
 }
 

@@ -169,8 +169,8 @@ BOOL APIENTRY DrvCopyContext(GlHandleValue source, GlHandleValue destination, UI
     const GlContextHandle* from = findRealHandle(source);
     const GlContextHandle* to = findRealHandle(destination);
     if (!from || !to) return refuse(kName, ERROR_INVALID_HANDLE);
-    if (mask > GL_ALL_ATTRIB_BITS) return refuse(kName, ERROR_INVALID_PARAMETER);
     if (to->context == current) return refuse(kName, ERROR_ACCESS_DENIED);
+    // The copy ignores mask bits that name no group, as glPushAttrib does: later headers spell all groups 0xFFFFFFFF.
     const auto copyAttribs = to->context->ops.copyAttribs;
     return copyAttribs && copyAttribs(to->context, from->context, mask);
 }

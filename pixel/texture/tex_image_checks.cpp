@@ -25,7 +25,7 @@ GLenum checkLevelAndPixels(const GlContext* ctx, const GlTextureObject* obj, con
 
 GLenum checkStorage(const GlTexImageShape& shape, GLenum format, GLenum type) {
     GLenum baseFormat;
-    if (!gDevice->lookupStorageFormat(shape.internalFormat, &baseFormat)) return GL_INVALID_ENUM;
+    if (!gDevice->lookupStorageFormat(shape.internalFormat, &baseFormat)) return GL_INVALID_VALUE;
     const bool integerIndices = format == GL_COLOR_INDEX && inRange(type, GL_BYTE, GL_UNSIGNED_INT);
     if (baseFormat == GL_COLOR_INDEX && !integerIndices) return GL_INVALID_VALUE;
     return isOneOf(shape.border, 0, 1) ? GL_NO_ERROR : GL_INVALID_VALUE;

@@ -165,12 +165,15 @@ protected:
     GlWindow source;
 };
 
+// Bits that name no group are ignored, as glPushAttrib ignores them, so 0xFFFFFFFF copies every group.
 TEST_F(CopyContext, IntoReleasedAndNeverCurrentContexts) {
-    for (GLbitfield mask : {kAllGroups, GLbitfield{GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_FOG_BIT}}) {
+    for (GLbitfield mask : {kAllGroups, 0xFFFFFFFFu, GLbitfield{GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_FOG_BIT},
+                            ~kAllGroups | GL_LINE_BIT}) {
+        SCOPED_TRACE(testing::Message() << "mask " << std::hex << mask);
         for (HGLRC destination : {released(), neverCurrent()}) {
             ASSERT_TRUE(wglCopyContext(source.context, destination, mask));
             bind(destination);
-            expectChangedIn(mask);
+            expectChangedIn(mask & kAllGroups);
             glRecti(0, 0, 1, 1);
             EXPECT_EQ(glGetError(), GL_NO_ERROR);
         }

@@ -202,6 +202,126 @@ TEST(Queries, IntegersAreScaledOrRounded) {
     EXPECT_TRUE(nearly(getIntegers(GL_FOG_COLOR), {kIntegerOne, 0, 0, INT_MAX / 4}, 256));
 }
 
+// OpenGL rounds every float to the nearest integer, but maps colour components, depth ranges, the depth clear value
+// and normals from [-1, 1] onto the whole range of integers, whichever query reads them.
+TEST(Queries, IntegerQueriesRoundAllFloatsButComponents) {
+    GlWindow window;
+    constexpr double kHalf = 1073741248, kQuarter = 536870624;  // of kIntegerOne
+    const struct {
+        const char* what;
+        void (*set)();
+        Values (*read)();
+        Values expected;
+        double tolerance = 0;  // for colours that are kept in buffer units
+    } cases[] = {
+        {"default texture priority",
+         [] {},
+         [] { return READ(GLint, glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_PRIORITY); },
+         {1}},
+        {"texture priority",
+         [] { glTexParameterf(GL_TEXTURE_1D, GL_TEXTURE_PRIORITY, 0.49f); },
+         [] { return READ(GLint, glGetTexParameteriv, GL_TEXTURE_1D, GL_TEXTURE_PRIORITY); },
+         {0}},
+        {"texture border colour",
+         [] { glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, FLOATS(1, 0.5, 0, 0.25)); },
+         [] { return READ(GLint, glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR); },
+         {kIntegerOne, kHalf, 0, kQuarter}},
+        {"texture environment colour",
+         [] { glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, FLOATS(1, 0.5, 0, 0.25)); },
+         [] { return READ(GLint, glGetTexEnviv, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR); },
+         {kIntegerOne, kHalf, 0, kQuarter},
+         256},
+        {"eye plane",
+         [] { glTexGenfv(GL_S, GL_EYE_PLANE, FLOATS(0.5, -0.5, 1.49, 2.5)); },
+         [] { return READ(GLint, glGetTexGeniv, GL_S, GL_EYE_PLANE); },
+         {1, -1, 1, 3}},
+        {"spot direction",
+         [] { glLightfv(GL_LIGHT3, GL_SPOT_DIRECTION, FLOATS(0.5, -1.5, 2.5)); },
+         [] { return READ(GLint, glGetLightiv, GL_LIGHT3, GL_SPOT_DIRECTION); },
+         {1, -2, 3}},
+        {"spot cutoff",
+         [] { glLightf(GL_LIGHT3, GL_SPOT_CUTOFF, 22.5f); },
+         [] { return READ(GLint, glGetLightiv, GL_LIGHT3, GL_SPOT_CUTOFF); },
+         {23}},
+        {"quadratic attenuation",
+         [] { glLightf(GL_LIGHT3, GL_QUADRATIC_ATTENUATION, 1.5f); },
+         [] { return READ(GLint, glGetLightiv, GL_LIGHT3, GL_QUADRATIC_ATTENUATION); },
+         {2}},
+        {"light colour",
+         [] { glLightfv(GL_LIGHT3, GL_SPECULAR, FLOATS(0.25, 0, 0.5, 1)); },
+         [] { return READ(GLint, glGetLightiv, GL_LIGHT3, GL_SPECULAR); },
+         {kQuarter, 0, kHalf, kIntegerOne},
+         256},
+        {"shininess",
+         [] { glMaterialf(GL_FRONT, GL_SHININESS, 12.5f); },
+         [] { return READ(GLint, glGetMaterialiv, GL_FRONT, GL_SHININESS); },
+         {13}},
+        {"colour indexes",
+         [] { glMaterialfv(GL_FRONT, GL_COLOR_INDEXES, FLOATS(0.5, 1.5, 2.5)); },
+         [] { return READ(GLint, glGetMaterialiv, GL_FRONT, GL_COLOR_INDEXES); },
+         {1, 2, 3}},
+        {"material colour",
+         [] { glMaterialfv(GL_FRONT, GL_DIFFUSE, FLOATS(0.5, 0, 1, 0.25)); },
+         [] { return READ(GLint, glGetMaterialiv, GL_FRONT, GL_DIFFUSE); },
+         {kHalf, 0, kIntegerOne, kQuarter}},
+        {"control points",
+         [] { glMap1f(GL_MAP1_VERTEX_3, 0, 1, 3, 2, FLOATS(0.5, -0.5, 1.5, 2.5, 0.49, -2.5)); },
+         [] { return READ(GLint, glGetMapiv, GL_MAP1_VERTEX_3, GL_COEFF); },
+         {1, -1, 2, 3, 0, -3}},
+        {"point size", [] { glPointSize(2.5f); }, [] { return getIntegers(GL_POINT_SIZE); }, {3}},
+        {"zoom", [] { glPixelZoom(-1.5f, 0.5f); }, [] { return getIntegers(GL_ZOOM_X); }, {-2}},
+        {"fog end", [] { glFogf(GL_FOG_END, -2.5f); }, [] { return getIntegers(GL_FOG_END); }, {-3}},
+        {"clear index", [] { glClearIndex(2.5f); }, [] { return getIntegers(GL_INDEX_CLEAR_VALUE); }, {3}},
+        {"matrix",
+         [] { glScalef(2.5f, -0.5f, 1); },
+         [] { return getIntegers(GL_MODELVIEW_MATRIX); },
+         {3, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {"grid domain",
+         [] { glMapGrid2f(1, 0.5f, 2.5f, 1, -0.5f, 1.5f); },
+         [] { return getIntegers(GL_MAP2_GRID_DOMAIN); },
+         {1, 3, -1, 2}},
+        {"depth range",
+         [] { glDepthRange(0.25, 1); },
+         [] { return getIntegers(GL_DEPTH_RANGE); },
+         {kQuarter, kIntegerOne}},
+        {"depth clear value", [] { glClearDepth(0.5); }, [] { return getIntegers(GL_DEPTH_CLEAR_VALUE); }, {kHalf}},
+        {"normal",
+         [] { glNormal3f(0, -1, 0.5f); },
+         [] { return getIntegers(GL_CURRENT_NORMAL); },
+         {0, -kIntegerOne, kHalf}},
+        {"accumulation clear value",
+         [] { glClearAccum(-0.5f, 0, 0.25f, 1); },
+         [] { return getIntegers(GL_ACCUM_CLEAR_VALUE); },
+         {-kHalf, 0, kQuarter, kIntegerOne}},
+    };
+    for (const auto& [what, set, read, expected, tolerance] : cases) {
+        set();
+        EXPECT_TRUE(nearly(read(), expected, tolerance)) << what;
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
+// Only a level of indices has index bits, as many as each of its stored texels has.
+TEST(Queries, TextureIndexSize) {
+    GlWindow window;
+    const GLubyte texels[8] = {};  // two rows, each padded to four bytes
+    const std::pair<GLint, double> cases[] = {{GL_COLOR_INDEX8_EXT, 8},   {GL_COLOR_INDEX1_EXT, 8},
+                                              {GL_COLOR_INDEX4_EXT, 8},   {GL_COLOR_INDEX12_EXT, 16},
+                                              {GL_COLOR_INDEX16_EXT, 16}, {GL_RGBA, 0},
+                                              {GL_LUMINANCE8, 0}};
+    for (const auto& [internalFormat, bits] : cases) {
+        const GLenum format = bits ? GL_COLOR_INDEX : GL_LUMINANCE;
+        glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, 2, 2, 0, format, GL_UNSIGNED_BYTE, texels);
+        glTexImage1D(GL_PROXY_TEXTURE_1D, 2, internalFormat, 2, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        EXPECT_EQ(READ(GLint, glGetTexLevelParameteriv, GL_TEXTURE_2D, 0, GL_TEXTURE_INDEX_SIZE_EXT), Values{bits})
+            << std::hex << internalFormat;
+        EXPECT_EQ(READ(GLfloat, glGetTexLevelParameterfv, GL_PROXY_TEXTURE_1D, 2, GL_TEXTURE_INDEX_SIZE_EXT),
+                  Values{bits});
+        EXPECT_EQ(READ(GLint, glGetTexLevelParameteriv, GL_TEXTURE_2D, 1, GL_TEXTURE_INDEX_SIZE_EXT), Values{0});
+    }
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 TEST(Queries, AttributeCommandsConvertEveryArgumentType) {
     GlWindow window;
     const auto color = [](const Values& expected) { return nearly(getFloats(GL_CURRENT_COLOR), expected, 1e-6); };
@@ -336,7 +456,7 @@ TEST(Queries, TextureLevelsAndImages) {
     EXPECT_EQ(READ(GLubyte, glGetTexImage, GL_TEXTURE_2D, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE),
               (Values{0, 0, 255, 255, 255, 255, 0, 0}));
 
-    EXPECT_EQ(READ(GLint, glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_PRIORITY), Values{kIntegerOne});
+    EXPECT_EQ(READ(GLint, glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_PRIORITY), Values{1});
     EXPECT_EQ(READ(GLint, glGetTexParameteriv, GL_TEXTURE_2D, GL_TEXTURE_RESIDENT), Values{GL_FALSE});
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glEnable(GL_TEXTURE_2D);

@@ -1,6 +1,6 @@
 // Selection mode: hit records, their depths, and the name stack.
-#include <bit>
 #include <cstdlib>
+#include <tuple>
 
 #include "tests/support/gl_window.h"
 
@@ -87,18 +87,49 @@ TEST(Selection, DepthsSpanTheRangeWithoutWrapping) {
     }
 }
 
-TEST(Selection, DepthsAreUnscaledWith32BitsAndFloatBitsWithoutADepthBuffer) {
-    setenv("GLFORCEZBITS", "32", true);
-    constexpr float kLargest = 0x7FFFFF80;
-    for (bool depth : {true, false}) {
+// OpenGL maps window z from 0 to 1 onto 0 to 2^32 - 1 in a hit record, whatever depth buffer the context has, if any.
+class SelectionDepths : public testing::TestWithParam<Road> {};
+
+TEST_P(SelectionDepths, CoverTheWholeRangeWithAnyDepthBuffer) {
+    selectRoad(GetParam());
+    const struct {
+        const char* forcedBits;  // null for the pixel format's own 16 bits
+        bool depth;
+    } contexts[] = {{nullptr, true}, {nullptr, false}, {"24", true}, {"32", true}, {"32", false}};
+    for (const auto& [forcedBits, depth] : contexts) {
+        SCOPED_TRACE(testing::Message() << (depth ? "depth bits " : "no depth buffer, bits ")
+                                        << (forcedBits ? forcedBits : "16"));
+        forcedBits ? setenv("GLFORCEZBITS", forcedBits, true) : unsetenv("GLFORCEZBITS");
         GlWindow window({.depth = depth});
         window.usePixelCoordinates();
-        const Words words = select([] { drawTriangle(0.25, 0.5); }).words;
-        ASSERT_EQ(words.size(), 3u);
-        EXPECT_NEAR(depth ? words[1] : std::bit_cast<float>(words[1]), kLargest / 4, 256);
-        EXPECT_NEAR(depth ? words[2] : std::bit_cast<float>(words[2]), kLargest / 2, 256);
+        const Hits hits = select([] {
+            glPushName(1);
+            glBegin(GL_POINTS), vertexAtDepth(5, 5, 0.5), glEnd();
+            glLoadName(2);
+            glBegin(GL_LINES), vertexAtDepth(5, 5, 0.375), vertexAtDepth(20, 30, 0.125), glEnd();
+            glLoadName(3);
+            glBegin(GL_POLYGON);
+            for (const auto& [x, y, depth] : {std::tuple{10, 10, 0.3f}, {40, 10, 0.9f}, {40, 40, 0.6f}, {10, 40, 0.7f}})
+                vertexAtDepth(x, y, depth);
+            glEnd();
+            glLoadName(4);
+            glRasterPos3f(5, 5, 1 - 2 * 0.8f);
+        });
+        EXPECT_EQ(hits.count, 4);
+        ASSERT_EQ(hits.words.size(), 16u);
+        const double depths[][2] = {{0.5, 0.5}, {0.125, 0.375}, {0.3, 0.9}, {0.8, 0.8}};
+        for (int record = 0; record < 4; ++record) {
+            const GLuint* words = &hits.words[4 * record];
+            EXPECT_EQ(words[0], 1u);
+            EXPECT_EQ(words[3], GLuint(record + 1));
+            expectDepth(words[1], depths[record][0]);
+            expectDepth(words[2], depths[record][1]);
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, SelectionDepths, testing::Values(Road::Chip, Road::Generic),
+                         [](const auto& info) { return roadName(info.param); });
 
 TEST(Selection, CulledFacesDoNotHit) {
     GlWindow window;

@@ -120,9 +120,8 @@ TEST(Contexts, HandlesCountUpAndBadOnesAreRefused) {
     EXPECT_REFUSED(driver().DrvSetContext(window.dc, 2, nullptr), kInvalidHandle);
     EXPECT_REFUSED(driver().DrvSetContext(GetDC(nullptr), other, nullptr), kInvalidHandle);
     EXPECT_REFUSED(driver().DrvSetContext(nullptr, other, nullptr), 0);
-    EXPECT_REFUSED(driver().DrvCopyContext(1, other, 0x100000), kInvalidParameter);
     EXPECT_REFUSED(driver().DrvCopyContext(other, 1, GL_FOG_BIT), kAccessDenied);
-    EXPECT_TRUE(driver().DrvCopyContext(1, other, 0xFFFFF));
+    EXPECT_TRUE(driver().DrvCopyContext(1, other, 0xFFFFFFFF));
 
     host::Thread().run([&] {
         EXPECT_REFUSED(wglMakeCurrent(window.dc, window.context), kInvalidParameter);
