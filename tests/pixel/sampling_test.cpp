@@ -81,11 +81,12 @@ TEST_F(Sampling, WrappingFilteringAndBorders) {
         {GL_NEAREST, GL_REPEAT, 0, 6.5f, 120},   {GL_NEAREST, GL_REPEAT, 0, -0.5f, 200},
         {GL_NEAREST, GL_REPEAT, 0, -1.5f, 120},  {GL_NEAREST, GL_REPEAT, 0, -3.2f, 40},
         {GL_NEAREST, GL_REPEAT, 0, -1e-5f, 200}, {GL_NEAREST, GL_REPEAT, 0, -1048575.5f, 40},
-        {GL_NEAREST, GL_REPEAT, 1, -2.7f, 80},   {GL_NEAREST, GL_CLAMP, 0, 1e20f, 200},
-        {GL_NEAREST, GL_CLAMP, 1, -7, 40},       {GL_NEAREST, GL_CLAMP, 1, NAN, 40},
-        {GL_LINEAR, GL_REPEAT, 0, 0.25f, 80},    {GL_LINEAR, GL_REPEAT, 1, -6.25f, 90},
-        {GL_LINEAR, GL_CLAMP, 0, -3, 83},        {GL_LINEAR, GL_CLAMP, 1, 0, 30},
-        {GL_LINEAR, GL_CLAMP, 1, 99, 220},       {GL_LINEAR, GL_CLAMP, 1, 2.75f, 140},
+        {GL_NEAREST, GL_REPEAT, 1, -2.7f, 80},   {GL_NEAREST, GL_REPEAT, 0, -1e20f, 40},
+        {GL_NEAREST, GL_CLAMP, 0, 1e20f, 200},   {GL_NEAREST, GL_CLAMP, 1, -7, 40},
+        {GL_NEAREST, GL_CLAMP, 1, NAN, 40},      {GL_LINEAR, GL_REPEAT, 0, 0.25f, 80},
+        {GL_LINEAR, GL_REPEAT, 1, -6.25f, 90},   {GL_LINEAR, GL_CLAMP, 0, -3, 83},
+        {GL_LINEAR, GL_CLAMP, 1, 0, 30},         {GL_LINEAR, GL_CLAMP, 1, 99, 220},
+        {GL_LINEAR, GL_CLAMP, 1, 2.75f, 140},
     };
     const Bytes row{20, 40, 80, 120, 200, 240};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
