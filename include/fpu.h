@@ -44,6 +44,18 @@ inline int32_t truncToInt(float value) {
     return static_cast<int32_t>(bits) < 0 ? -magnitude : magnitude;
 }
 
+// Down, after rounding to float, in the same manner. For a negative value, (significand - 1) >> n is its magnitude
+// rounded up, less one, and the complement of that is the floor.
+inline int32_t floorToInt(float value) {
+    constexpr uint32_t kExponentOfOne = 127, kImplicitBit = 0x80000000, kMinusZero = 0x80000000;
+    const uint32_t bits = std::bit_cast<uint32_t>(roundToFloat(value));
+    const uint32_t exponent = (bits >> 23 & 0xFF) - kExponentOfOne;
+    if (exponent > 30) return static_cast<int32_t>(exponent) < 0 ? -int32_t{bits > kMinusZero} : INT32_MIN;
+    const uint32_t significand = bits << 8 | kImplicitBit;
+    if (static_cast<int32_t>(bits) >= 0) return significand >> (31 - exponent);
+    return ~((significand - 1) >> (31 - exponent));
+}
+
 // Toward zero at the argument's full precision, for depths and other values beyond 31 bits.
 inline int64_t truncToInt64(long double value) {
     const int64_t nearest = roundToInt64(value);

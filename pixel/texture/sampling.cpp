@@ -21,8 +21,10 @@ uint32_t usedBytes(const GlTextureObject* obj) {
     }
 }
 
-int32_t nearestTexel(float u, GLenum wrap, int32_t size) {
-    return wrap == GL_REPEAT ? truncToInt(u) & (size - 1) : truncToInt(clampFromZero<float>(u, size - 1));
+// Texel i covers [i, i + 1), on either side of zero; a repeating texture takes i modulo its size. Out of line, the call
+// would cost more than the arithmetic.
+[[gnu::always_inline]] inline int32_t nearestTexel(float u, GLenum wrap, int32_t size) {
+    return wrap == GL_REPEAT ? floorToInt(u) & (size - 1) : truncToInt(clampFromZero<float>(u, size - 1));
 }
 
 TexelPair linearPair(float u, GLenum wrap, int32_t size) {

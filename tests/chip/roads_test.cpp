@@ -115,10 +115,11 @@ void floorInPerspective(int slices = 1) {
     glEnd();
 }
 
+// The texture coordinates run from below zero, where a repeated texture's nearest texel is found by rounding down.
 void texturedRectangle(float left, float bottom, float width, float height, float repeats = 1) {
     glBegin(GL_QUADS);
     for (const auto& [s, t] : {Point{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
-        glTexCoord2f(s * repeats, t * repeats);
+        glTexCoord2f((s - 0.45f) * repeats, (t - 0.3f) * repeats);
         glVertex2f(left + s * width, bottom + t * height);
     }
     glEnd();

@@ -391,7 +391,9 @@ struct OutlineArrays {
             doubles.insert(doubles.end(), {2.0 * v.position[0], 2.0 * v.position[1], 0, 2});
             for (int i = 0; i < 3; ++i) signedBytes.push_back(std::lround(127 * v.color[i]));
             flags.insert(flags.end(), {v.edge, 0, 1});
-            interleaved.insert(interleaved.end(), {v.position[0] / 100, v.position[1] / 100});
+            // A quarter of a texel over, so that no edge between texels lies on a side of the stage, where the
+            // clipper's rounding would choose the texel.
+            interleaved.insert(interleaved.end(), {v.position[0] / 100 + 0.125f, v.position[1] / 100 + 0.125f});
             interleaved.insert(interleaved.end(), v.normal.begin(), v.normal.end());
             interleaved.insert(interleaved.end(), v.position.begin(), v.position.end());
         }

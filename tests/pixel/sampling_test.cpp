@@ -71,18 +71,22 @@ TEST(SamplingOn565, TexelsAndTheEnvironmentColourAreScaledToEachChannel) {
 
 TEST_F(Sampling, WrappingFilteringAndBorders) {
     const float grey[] = {0.5f, 0, 0, 0};
+    // u in texels. The nearest texel is floor(u), which repeating takes modulo 4.
     const struct {
         GLenum filter, wrap;
         int border;
         float u;
         int expected;
     } cases[] = {
-        {GL_NEAREST, GL_REPEAT, 0, 6.5f, 120},  {GL_NEAREST, GL_REPEAT, 0, -0.5f, 40},
-        {GL_NEAREST, GL_REPEAT, 0, -1.5f, 200}, {GL_NEAREST, GL_CLAMP, 0, 1e20f, 200},
-        {GL_NEAREST, GL_CLAMP, 1, -7, 40},      {GL_NEAREST, GL_CLAMP, 1, NAN, 40},
-        {GL_LINEAR, GL_REPEAT, 0, 0.25f, 80},   {GL_LINEAR, GL_REPEAT, 1, -6.25f, 90},
-        {GL_LINEAR, GL_CLAMP, 0, -3, 83},       {GL_LINEAR, GL_CLAMP, 1, 0, 30},
-        {GL_LINEAR, GL_CLAMP, 1, 99, 220},      {GL_LINEAR, GL_CLAMP, 1, 2.75f, 140},
+        {GL_NEAREST, GL_REPEAT, 0, 6.5f, 120},   {GL_NEAREST, GL_REPEAT, 0, -0.5f, 200},
+        {GL_NEAREST, GL_REPEAT, 0, -1.5f, 120},  {GL_NEAREST, GL_REPEAT, 0, -3.2f, 40},
+        {GL_NEAREST, GL_REPEAT, 0, -1e-5f, 200}, {GL_NEAREST, GL_REPEAT, 0, -1048575.5f, 40},
+        {GL_NEAREST, GL_REPEAT, 1, -2.7f, 80},   {GL_NEAREST, GL_REPEAT, 0, -1e20f, 40},
+        {GL_NEAREST, GL_CLAMP, 0, 1e20f, 200},   {GL_NEAREST, GL_CLAMP, 1, -7, 40},
+        {GL_NEAREST, GL_CLAMP, 1, NAN, 40},      {GL_LINEAR, GL_REPEAT, 0, 0.25f, 80},
+        {GL_LINEAR, GL_REPEAT, 1, -6.25f, 90},   {GL_LINEAR, GL_CLAMP, 0, -3, 83},
+        {GL_LINEAR, GL_CLAMP, 1, 0, 30},         {GL_LINEAR, GL_CLAMP, 1, 99, 220},
+        {GL_LINEAR, GL_CLAMP, 1, 2.75f, 140},
     };
     const Bytes row{20, 40, 80, 120, 200, 240};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -149,6 +153,170 @@ TEST_F(Sampling, TheTwoFiltersChangeOverAtOneTexelForEachPixel) {
     texturedSquare(8, 5);  // u = 1.875
     EXPECT_EQ(readPixel(1, 4).r, 159);
 }
+
+// ---- Nearest texels on both sides of zero, on every road
+
+// Which texel a pixel shows: a level's number, and the texel's column and row in it.
+struct Texel {
+    int level, column, row;
+    bool operator==(const Texel&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& stream, const Texel& texel) {
+    return stream << "level " << texel.level << ", texel (" << texel.column << ", " << texel.row << ")";
+}
+
+// Every texel has its own colour: red counts the columns, green the rows and blue the levels, in steps that survive
+// five bits.
+Rgba texelColor(Texel texel) {
+    return {uint8_t(36 * texel.column), uint8_t(36 * texel.row), uint8_t(40 + 60 * texel.level), 255};
+}
+
+Texel texelOf(Rgba color) {
+    return {int(std::lround((color.b - 40) / 60.0)), int(std::lround(color.r / 36.0)),
+            int(std::lround(color.g / 36.0))};
+}
+
+// The texel that OpenGL names for a coordinate in texels: floor(u), modulo the size.
+int repeated(double u, int size) { return int(((int64_t(std::floor(u)) % size) + size) % size); }
+
+constexpr int kTextureSide = 8, kLevels = 4;
+
+void loadTexture(GLenum target) {
+    for (int level = 0, side = kTextureSide; level < kLevels; ++level, side /= 2) {
+        std::vector<Rgba> texels;
+        for (int row = 0; row < (target == GL_TEXTURE_2D ? side : 1); ++row) {
+            for (int column = 0; column < side; ++column) texels.push_back(texelColor({level, column, row}));
+        }
+        if (target == GL_TEXTURE_2D) {
+            glTexImage2D(target, level, GL_RGB, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        } else {
+            glTexImage1D(target, level, GL_RGB, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        }
+    }
+}
+
+// A point, an axis-aligned line between pixel centres, or a rectangle, with s running along x and t along y. The lines'
+// and rectangles' pixel centres lie at least a sixth of a texel from an edge between texels, on every level that a
+// filter may read.
+struct Patch {
+    GLenum mode;
+    float x0, y0, x1, y1;
+    double s0, t0, s1, t1;
+    int level;  // that a mipmap filter reads; the points and lines are magnified, the rectangles minified
+
+    void draw() const {
+        glBegin(mode);
+        if (mode == GL_POINTS) glTexCoord2d(s0, t0), glVertex2f(x0, y0);
+        if (mode == GL_LINES) glTexCoord2d(s0, t0), glVertex2f(x0, y0), glTexCoord2d(s1, t1), glVertex2f(x1, y1);
+        if (mode == GL_QUADS) {
+            glTexCoord2d(s0, t0), glVertex2f(x0, y0), glTexCoord2d(s1, t0), glVertex2f(x1, y0);
+            glTexCoord2d(s1, t1), glVertex2f(x1, y1), glTexCoord2d(s0, t1), glVertex2f(x0, y1);
+        }
+        glEnd();
+    }
+
+    // The pixels, and the texture coordinates at their centres.
+    template <class Visit>
+    void forEachPixel(Visit visit) const {
+        const int right = mode == GL_POINTS || x1 == x0 ? int(x0) + 1 : int(x1);
+        const int top = mode == GL_POINTS || y1 == y0 ? int(y0) + 1 : int(y1);
+        for (int y = int(y0); y < top; ++y) {
+            for (int x = int(x0); x < right; ++x) {
+                const double alongX = x1 == x0 ? 0 : (x + 0.5 - x0) / (x1 - x0);
+                const double alongY = y1 == y0 ? 0 : (y + 0.5 - y0) / (y1 - y0);
+                visit(x, y, s0 + alongX * (s1 - s0), t0 + alongY * (t1 - t0));
+            }
+        }
+    }
+};
+
+std::vector<Patch> patches() {
+    std::vector<Patch> all;
+    const std::pair<double, double> points[] = {
+        {0.3, -0.1},  {-0.126, 0.55}, {-0.001, -0.001}, {-0.4, -0.9},
+        {-1.01, 1.3}, {-2.3, -5.05},  {-0.5, -0.5},     {0.2, 0.7},
+    };
+    for (size_t i = 0; i < std::size(points); ++i) {
+        all.push_back({GL_POINTS, 0.5f + 3 * i, 60.5f, 0, 0, points[i].first, points[i].second, 0, 0, 0});
+    }
+    // Half a texel for each pixel, starting a sixth of a texel past an edge, eight texels below zero.
+    const double lineStart = (-kTextureSide + 1 / 6.0) / kTextureSide;
+    all.push_back({GL_LINES, 0.5f, 50.5f, 32.5f, 50.5f, lineStart, -0.3, lineStart + 2, -0.3, 0});
+    all.push_back({GL_LINES, 60.5f, 0.5f, 60.5f, 32.5f, -0.7, lineStart, -0.7, lineStart + 2, 0});
+    // Half a texel for each pixel, then one texel of level 1 and one of level 2.
+    const double magnifiedStart = (-4 - 1 / 12.0) / kTextureSide;
+    all.push_back({GL_QUADS, 0, 20, 16, 36, magnifiedStart, magnifiedStart, magnifiedStart + 1, magnifiedStart + 1, 0});
+    for (int level = 1; level <= 2; ++level) {
+        const double start = (-4 - 1 / 6.0) / (kTextureSide >> level), span = 1 << level;
+        const float left = 8 + 12 * level;
+        all.push_back({GL_QUADS, left, 0, left + 8, 8, start, start, start + span, start + span, level});
+    }
+    return all;
+}
+
+struct Course {
+    const char* name;
+    Road road;
+    int displayBits;
+    bool borderColor;  // which the chip leaves to software
+};
+
+void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
+
+class NearestTexels : public testing::TestWithParam<Course> {};
+
+TEST_P(NearestTexels, AreFoundByRoundingDownOnEveryRoadFilterAndLevel) {
+    const Course& course = GetParam();
+    GlWindow window(course.road, {.displayBits = course.displayBits});
+    window.usePixelCoordinates();
+    glDisable(GL_DITHER);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    const float border[] = {0.2f, 0.4f, 0.6f, 1};
+    for (const GLenum target : {GL_TEXTURE_2D, GL_TEXTURE_1D}) {
+        loadTexture(target);
+        if (course.borderColor) glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border);
+        glEnable(target);
+        for (const GLenum minFilter : {GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR}) {
+            SCOPED_TRACE(testing::Message() << std::hex << "target " << target << ", minification " << minFilter);
+            useFilters(minFilter, GL_NEAREST, target);
+            glClear(GL_COLOR_BUFFER_BIT);
+            host::engine().clearCounts();
+            const std::vector<Patch> drawn = patches();
+            for (const Patch& patch : drawn) patch.draw();
+            const std::vector<Rgba> picture = readImage(0, 0, window.width(), window.height());
+            EXPECT_EQ(host::engine().counts().primitives() > 0, course.road == Road::Chip && !course.borderColor);
+
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                const int level = minFilter == GL_NEAREST ? 0 : drawn[i].level, side = kTextureSide >> level;
+                int wrong = 0;
+                testing::Message first;
+                drawn[i].forEachPixel([&](int x, int y, double s, double t) {
+                    const Texel expected{level, repeated(s * side, side),
+                                         target == GL_TEXTURE_2D ? repeated(t * side, side) : 0};
+                    const Texel shown = texelOf(picture.at(y * window.width() + x));
+                    if (shown != expected && wrong++ == 0) {
+                        first << "pixel (" << x << ", " << y << ") at s = " << s << ", t = " << t << " shows " << shown
+                              << " for " << expected;
+                    }
+                });
+                EXPECT_EQ(wrong, 0) << "patch " << i << ", mode " << drawn[i].mode << "; the first is " << first;
+            }
+        }
+        glDisable(target);
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+// The fast path draws the rectangles on a 16-bit display, and the generic rasteriser the points and lines.
+INSTANTIATE_TEST_SUITE_P(, NearestTexels,
+                         testing::Values(Course{"Generic", Road::Generic, 32, false},
+                                         Course{"Chain", Road::Chain, 16, false},
+                                         Course{"Integer", Road::Integer, 16, false},
+                                         Course{"Mmx", Road::Mmx, 16, false}, Course{"Chip", Road::Chip, 16, false},
+                                         Course{"ChipInSoftware16", Road::Chip, 16, true},
+                                         Course{"ChipInSoftware32", Road::Chip, 32, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sarne::test

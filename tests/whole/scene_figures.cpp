@@ -126,16 +126,16 @@ struct Slope {
     float at(Point p) const { return centre + perX * p.x + perY * p.y; }
 };
 
-// The world is the window's rectangle, 24 units deep, or 2 if it is flat. Texture coordinates stay positive, because
-// the generic rasteriser's nearest texel is found by truncation.
+// The world is the window's rectangle, 24 units deep, or 2 if it is flat. Texture coordinates run on both sides of
+// zero.
 void addFigure(Random& random, std::vector<Vertex>& vertices, Half& half, bool inside, bool flatWorld) {
     const GLenum mode = pickMode(random);
     const bool isLong = mode >= GL_TRIANGLES && random.oneIn(12);
     const float radius = inside ? random.real(5, 11) : random.real(8, 28), margin = inside ? radius + 3 : 2;
     const Point centre{random.real(margin, kWidth - margin), random.real(margin, kHeight - margin)};
     const float turn = random.real(0, 2 * M_PI), mirror = random.oneIn(3) ? -1 : 1;
-    const Slope depth(random, -6, 6, 0.4f * radius), s(random, 1.2f, 2, 0.03f * radius),
-        t(random, 1.5f, 2, 0.04f * radius);
+    const Slope depth(random, -6, 6, 0.4f * radius), s(random, -0.4f, 0.4f, 0.03f * radius),
+        t(random, -0.25f, 0.25f, 0.04f * radius);
     const Slope q(random, 0.9f, 1.2f, 0.005f * radius), normalX(random, -0.4f, 0.4f, 0.4f),
         normalY(random, -0.4f, 0.4f, 0.4f);
     const Slope colors[] = {{random, 0, 1, 0.5f}, {random, 0, 1, 0.5f}, {random, 0, 1, 0.5f}, {random, 0.2f, 1, 0.4f}};
