@@ -174,7 +174,7 @@ TEST_F(Arrays, EveryAttributeSetDrawsAsImmediateModeDoes) {
         pointArraysAt(triangle.data());
         glTexCoordPointer(set & 8 ? 2 : 4, GL_FLOAT, sizeof(Vertex), &triangle[0].texCoord);  // two make them packed
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, indices);
-        EXPECT_TRUE(picturesMatch(stage.read(), expected, {.channel = 9, .outliers = 2})) << "set " << set;
+        EXPECT_TRUE(picturesMatch(stage.read(), expected)) << "set " << set;
     }
 }
 
