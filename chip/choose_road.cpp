@@ -90,12 +90,15 @@ void __hwChooseLineProcs(GlContext* ctx) {
     procs.hwSingleLine = __hwFastLine;
 }
 
-// The engine's procedure takes the render slot without a trampoline. Once another kind's trampoline has run, points
-// are back with the software procedure until they are chosen again.
+// The engine's procedure takes the render slot without a trampoline. It takes the trampoline's slots too, which the
+// other kinds' trampolines put back: otherwise a point after a line would be drawn in software, and the same frame
+// drawn twice would differ where the two roads round a colour apart.
 void __hwChoosePointProcs(GlContext* ctx) {
     __glChoosePointProcs(ctx);
     ctx->hw.pointsInSoftware = !hardwareRoadOpen(ctx) || ctx->state.enabled(kEnablePointSmooth);
-    if (!ctx->hw.pointsInSoftware) ctx->procs.renderPoint = enginePointProc(ctx);
+    if (ctx->hw.pointsInSoftware) return;
+    GlProcs& procs = ctx->procs;
+    procs.renderPoint = procs.pointFirst = procs.pointSecond = enginePointProc(ctx);
 }
 
 }  // namespace sarne

@@ -36,10 +36,9 @@ inline bool chargeBudget(GlContext* ctx, int32_t bytes) { return chargeBudget(ct
 void loadScissor(GlContext* ctx, int32_t rectIndex);
 
 // Software points are the one kind that the processor draws while the engine is open. Whatever gives the engine work
-// without passing a kind-change trampoline calls this, so that the next of them waits for that work.
-inline void makeSoftwarePointsWait(GlProcs& procs) {
-    if (procs.renderPoint == procs.pointSecond) procs.renderPoint = procs.pointFirst;
-}
+// without passing a kind-change trampoline calls this, so that the next of them waits for that work. The render slot
+// holds either the trampoline or what it leads to; the engine's points fill both, and have nothing to wait for.
+inline void makeSoftwarePointsWait(GlProcs& procs) { procs.renderPoint = procs.pointFirst; }
 
 // The hooks of `bufferAccess`.
 bool __hwEnterBufferLock(GlContext* ctx);

@@ -4,7 +4,9 @@
 
 #include "codegen/codegen.h"
 #include "codegen/vertex_work.h"
+#include "core/color_convert.h"
 #include "fpu.h"
+#include "geometry/float_bits.h"
 
 namespace sarne {
 namespace {
@@ -13,17 +15,18 @@ constexpr Reg element = edx;
 
 struct ComponentType {
     int bytes;
-    float scale;  // maps an unsigned c, or 2c + 1 of a signed one, to at most 1.0
+    float scale;  // maps an unsigned c, or 2c + 1 of a signed one, to about 1.0 at most
 };
 
+// The factors of the colour and normal commands, so that an array's components become the same floats.
 ComponentType __glOgTypeSizeAndScale(GLenum type) {
     switch (type) {
     case GL_BYTE:
-    case GL_UNSIGNED_BYTE: return {1, 1.0f / UINT8_MAX};
+    case GL_UNSIGNED_BYTE: return {1, kInverseByteMax};
     case GL_SHORT:
-    case GL_UNSIGNED_SHORT: return {2, 1.0f / UINT16_MAX};
+    case GL_UNSIGNED_SHORT: return {2, kInverseShortMax};
     case GL_INT:
-    case GL_UNSIGNED_INT: return {4, 0x1p-32f};
+    case GL_UNSIGNED_INT: return {4, kInverseUintMax};
     case GL_DOUBLE: return {8, 1.0f};
     default: return {4, 1.0f};
     }
@@ -129,14 +132,49 @@ void emitFetchIndex(Assembler& a) {
         emitCopy(a, kFrontColor, absolute(&a.context()->state.current.index), 1);
 }
 
+// A byte's colour, looked up in the pixel path's table of scaled bytes for the channel, which holds what the colour
+// commands make of it. A signed byte c stands for 2c + 1 there, and for 0 when negative.
+void emitScaledByte(Assembler& a, GLenum type, int channel) {
+    const GlPixelPathState& path = a.context()->pixelPath;
+    const float* const tables[] = {path.defaultRedTable, path.defaultGreenTable, path.defaultBlueTable,
+                                   path.defaultAlphaTable};
+    if (type == GL_UNSIGNED_BYTE) {
+        a.movzxByte(eax, at(element, channel));
+    } else {
+        const Label positive = a.shortLabel();
+        a.movsxByte(eax, at(element, channel));
+        a.lea(eax, at(eax, 1).indexed(eax, 1));
+        a.test(eax, eax);
+        a.jns(positive);
+        a.xor_(eax, eax);
+        a.place(positive);
+    }
+    a.mov(eax, absolute(tables[channel]).indexed(eax, sizeof(float)));
+    a.mov(component(kFrontColor, channel), eax);
+}
+
+// As the colour commands do it: first a fraction, rounded to a float, then that fraction of the channel's maximum.
+// A float's product with the maximum is exact before its one rounding.
+void emitScaledComponent(Assembler& a, GLenum type, int channel) {
+    emitLoadComponent(a, type, channel, true);
+    if (type != GL_FLOAT) {
+        if (type != GL_DOUBLE) a.fmul(a.constant(__glOgTypeSizeAndScale(type).scale));
+        a.fstp(kTemporary);
+        a.fld(kTemporary);
+    }
+    a.fmul(a.constant(channelMax(a.context(), channel)));
+    emitStoreClampedColor(a, channel);
+}
+
 void emitFetchColor(Assembler& a) {
     const GlContext* ctx = a.context();
     const GlVertexArray* array = emitElementAddress(a, kColorArray);
     if (!array) return emitCopy(a, kFrontColor, absolute(&ctx->state.current.scaledColor), 4);
     for (int i = 0; i < array->size; ++i) {
-        emitLoadComponent(a, array->type, i, true);
-        a.fmul(a.constant(roundToFloat(__glOgTypeSizeAndScale(array->type).scale * channelMax(ctx, i))));
-        emitStoreClampedColor(a, i);
+        if (array->type == GL_UNSIGNED_BYTE || array->type == GL_BYTE)
+            emitScaledByte(a, array->type, i);
+        else
+            emitScaledComponent(a, array->type, i);
     }
     if (array->size == 3 && (ctx->span.rasterFlags & kRasterAlpha))
         a.mov(component(kFrontColor, 3), std::bit_cast<uint32_t>(ctx->colorScale.alpha));
@@ -144,7 +182,8 @@ void emitFetchColor(Assembler& a) {
 
 }  // namespace
 
-// As unsigned integers the bits of negative floats lie above those of all positive ones: one test finds both ends.
+// As unsigned integers the bits of negative floats and of NaNs lie above those of all positive numbers: one test finds
+// both ends, and a second tells which.
 void emitStoreClampedColor(Assembler& a, int channel) {
     const Mem color = component(kFrontColor, channel);
     const uint32_t max = std::bit_cast<uint32_t>(channelMax(a.context(), channel));
@@ -152,7 +191,7 @@ void emitStoreClampedColor(Assembler& a, int channel) {
     a.fstp(color);
     a.cmp(color, max);
     a.jbe(inRange);
-    a.cmp(color, kSignBit);
+    a.cmp(color, kBitsOfInfinity + 1);  // borrows up to infinity, which becomes the maximum; the others become 0
     a.sbb(eax, eax);
     a.and_(eax, max);
     a.mov(color, eax);

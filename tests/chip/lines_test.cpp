@@ -161,11 +161,40 @@ TEST_F(Lines, HugeWidthsAndSizesCoverWhatIsVisibleAndSendNoMore) {
     EXPECT_EQ(takeFootprint(), (Footprint{10, 0, 29, 15, 20 * 16}));
 }
 
-TEST_F(Lines, PointsAfterALineGoToSoftwareUntilTheNextValidation) {
+TEST_F(Lines, PointsAfterALineOrATriangleStayOnTheChip) {
     EXPECT_EQ(point({1.5f, 1.5f}).size(), 1u);
     line({10.5f, 5.5f}, {12.5f, 5.5f});
-    EXPECT_TRUE(point({20.5f, 9.5f}).empty());
+    EXPECT_EQ(point({20.5f, 9.5f}).size(), 1u);
     EXPECT_EQ(takeFootprint(), (Footprint{1, 1, 20, 9, 4}));
+    glRectf(30, 30, 32, 32);
+    EXPECT_EQ(point({20.5f, 9.5f}).size(), 1u);
+}
+
+// The same frame of lit points and a line, drawn again from the same state, comes out the same: the points after the
+// line must not change roads, for a point that the processor lights and draws may come out a step off the chip's.
+TEST(PointsAndLines, AFrameComesOutTheSameEachTime) {
+    const GlWindow window(Road::Chip, {.width = 24, .height = 24});
+    window.usePixelCoordinates();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_COLOR_MATERIAL);
+    const auto frame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_POINTS);
+        for (int i = 0; i < 24 * 16; ++i) {
+            glColor3f(i % 97 / 96.0f, i * 7 % 101 / 100.0f, (383 - i) / 383.0f);
+            glVertex2f(i % 24 + 0.5f, i / 24 + 0.5f);
+        }
+        glEnd();
+        glBegin(GL_LINES);
+        glVertex2f(0.5f, 20.5f);
+        glVertex2f(20.5f, 20.5f);
+        glEnd();
+        return window.read();
+    };
+    const Image first = frame();
+    EXPECT_TRUE(picturesMatch(frame(), first));
+    EXPECT_TRUE(picturesMatch(frame(), first));
 }
 
 TEST_F(Lines, RunsSendOnlyPositionsAndSkipEmptySegments) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "codegen/codegen.h"
 #include "geometry/array_processing.h"
@@ -338,6 +339,113 @@ TEST_F(VertexRoutines, AnInstalledRoutineOutlivesFortyOtherStates) {
     EXPECT_FALSE(others.contains(installed));
     ctx->state.enables.lightEnables = 0;
     EXPECT_EQ(routineFor(kVertexRoutineCached), installed);
+}
+
+// Each colour component of an array, of every type and size, becomes in the generated routine and in the fetchers the
+// very float that the matching colour command makes of it (glColor4ubv and the like), in both colour depths.
+template <class T>
+std::vector<T> colourComponents(std::mt19937& random) {
+    std::vector<T> values;
+    if constexpr (std::is_floating_point_v<T>) {
+        for (int i = -20; i <= 275; ++i) values.push_back(T(i) / 255);
+        for (T value : {T(1) / 3, T(0.1), T(0.7), T(-0.0), T(1e30), T(-1e30), std::numeric_limits<T>::infinity(),
+                        -std::numeric_limits<T>::infinity(), std::numeric_limits<T>::quiet_NaN(),
+                        -std::numeric_limits<T>::quiet_NaN()})
+            values.push_back(value);
+        if constexpr (sizeof(T) == 8) values.push_back(0.5 + 0x1p-30);  // rounds to a float that halves exactly
+    } else if constexpr (sizeof(T) == 1) {
+        for (int i = 0; i < 256; ++i) values.push_back(T(i));
+    } else {
+        constexpr T kLow = std::numeric_limits<T>::min(), kHigh = std::numeric_limits<T>::max();
+        values = {kLow, T(kLow + 1), T(-1), 0, 1, T(kHigh - 1), kHigh};
+        while (values.size() < 300) values.push_back(T(random()));
+    }
+    return values;
+}
+
+template <class T>
+void colourCommand(int size, const T* v) {
+    const auto pick = [size](auto three, auto four) { return size == 3 ? three : four; };
+    if constexpr (std::is_same_v<T, GLbyte>) pick(glColor3bv, glColor4bv)(v);
+    if constexpr (std::is_same_v<T, GLubyte>) pick(glColor3ubv, glColor4ubv)(v);
+    if constexpr (std::is_same_v<T, GLshort>) pick(glColor3sv, glColor4sv)(v);
+    if constexpr (std::is_same_v<T, GLushort>) pick(glColor3usv, glColor4usv)(v);
+    if constexpr (std::is_same_v<T, GLint>) pick(glColor3iv, glColor4iv)(v);
+    if constexpr (std::is_same_v<T, GLuint>) pick(glColor3uiv, glColor4uiv)(v);
+    if constexpr (std::is_same_v<T, GLfloat>) pick(glColor3fv, glColor4fv)(v);
+    if constexpr (std::is_same_v<T, GLdouble>) pick(glColor3dv, glColor4dv)(v);
+}
+
+template <class T>
+void expectCommandColours(GLenum type, std::mt19937& random) {
+    const std::vector<T> values = colourComponents<T>(random);
+    for (int size = 3; size <= 4; ++size) {
+        SCOPED_TRACE(testing::Message() << "type " << type << ", size " << size);
+        // Each element starts one component on, so that each value comes in every channel.
+        const int count = values.size();
+        std::vector<T> elements;
+        for (int i = 0; i < count; ++i)
+            for (int c = 0; c < size; ++c) elements.push_back(values[(i + c) % count]);
+        glColorPointer(size, type, 0, elements.data());
+        const std::vector<GLfloat> positions(2 * count);
+        glVertexPointer(2, GL_FLOAT, 0, positions.data());
+
+        glBegin(GL_POINTS);
+        glEnd();
+        glFlush();
+        GlContext* ctx = currentContext();
+        __glValidateVertexArrays(ctx);
+        const auto* code = reinterpret_cast<const void*>(__glOgGenVertexRoutine(ctx, 2, kAttribColor));
+        ASSERT_TRUE(liesIn(ctx->vertexRoutineCache.code, code));
+        checkedCall(Routine::Vertex, code, {word(ctx), 0, 0, uintptr_t(count)});
+        std::vector<GlColor> generated(count);
+        for (int i = 0; i < count; ++i) generated[i] = ctx->vertexArrays.slot(0)[i].frontColor;
+
+        // The first element that each way gets wrong, and how many it gets wrong.
+        std::string firstWrong[2];
+        int wrong[2] = {};
+        for (int i = 0; i < count; ++i) {
+            GlVertex fetched{};
+            fetched.color = &fetched.frontColor;
+            ctx->vertexArrays.fetchAttrib[kColorArray](ctx, ctx->vertexArrays.array[kColorArray].element(i), &fetched);
+            colourCommand(size, &elements[size * i]);
+            const GlColor expected = ctx->state.current.scaledColor;
+            const GlColor* const actual[2] = {&generated[i], &fetched.frontColor};
+            for (int way = 0; way < 2; ++way) {
+                if (std::memcmp(actual[way], &expected, sizeof expected) == 0) continue;
+                if (!wrong[way]++) {
+                    const auto print = [](const GlColor& color) {
+                        std::ostringstream text;
+                        for (int c = 0; c < 4; ++c) text << " " << std::hexfloat << color[c];
+                        return text.str();
+                    };
+                    firstWrong[way] =
+                        "element " + std::to_string(i) + ":" + print(*actual[way]) + " for" + print(expected);
+                }
+            }
+        }
+        EXPECT_EQ(wrong[0], 0) << "generated, first " << firstWrong[0];
+        EXPECT_EQ(wrong[1], 0) << "fetched, first " << firstWrong[1];
+    }
+}
+
+TEST(ArrayColours, AreTheFloatsOfTheColourCommands) {
+    setenv("__GL_FORCE_K3D", "0", true);
+    std::mt19937 random(5);
+    for (const int bits : {16, 32}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        const GlWindow window({.displayBits = bits});
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        expectCommandColours<GLbyte>(GL_BYTE, random);
+        expectCommandColours<GLubyte>(GL_UNSIGNED_BYTE, random);
+        expectCommandColours<GLshort>(GL_SHORT, random);
+        expectCommandColours<GLushort>(GL_UNSIGNED_SHORT, random);
+        expectCommandColours<GLint>(GL_INT, random);
+        expectCommandColours<GLuint>(GL_UNSIGNED_INT, random);
+        expectCommandColours<GLfloat>(GL_FLOAT, random);
+        expectCommandColours<GLdouble>(GL_DOUBLE, random);
+    }
 }
 
 class IndexVertexRoutines : public VertexRoutines {

@@ -174,7 +174,7 @@ TEST_F(Arrays, EveryAttributeSetDrawsAsImmediateModeDoes) {
         pointArraysAt(triangle.data());
         glTexCoordPointer(set & 8 ? 2 : 4, GL_FLOAT, sizeof(Vertex), &triangle[0].texCoord);  // two make them packed
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, indices);
-        EXPECT_TRUE(picturesMatch(stage.read(), expected, {.channel = 9, .outliers = 2})) << "set " << set;
+        EXPECT_TRUE(picturesMatch(stage.read(), expected)) << "set " << set;
     }
 }
 
@@ -336,6 +336,86 @@ TEST_F(Arrays, LockedRangeFollowsTheTextureMatrixAndKeepsItsEdgeFlags) {
     EXPECT_EQ(numbersOf(drawn), (std::vector{0, 1, 1, 2, 2, 0, 1, 2, 2, 0, 10, 11}));
 }
 
+// ---- Colours through arrays
+
+// glDrawElements has the effect of glBegin, glArrayElement for each index and glEnd, and glArrayElement that of the
+// commands it stands for (OpenGL 1.1, 2.8), so the same colours draw the same pixels. Smooth lines whose byte colours
+// sit on the steps of the five- and six-bit channels show the smallest difference in how a colour is converted. The
+// switches choose the array routine: generated, or the driver's own, with or without 3DNow!.
+struct ElementRoad {
+    Road road;
+    const char *threeDNow, *generatedArrays;
+};
+
+class ElementColours : public testing::TestWithParam<ElementRoad> {};
+
+TEST_P(ElementColours, AreTheColoursOfTheCommands) {
+    const auto [road, threeDNow, generatedArrays] = GetParam();
+    if (*threeDNow) setenv("__GL_FORCE_K3D", threeDNow, true);
+    setenv("__GL_DISABLE_OG_VARRAY", *generatedArrays == '1' ? "0" : "1", true);
+    selectRoad(road);
+    const Stage stage;
+    glDisable(GL_DITHER);
+    constexpr GLfloat kCorners[3][2] = {{10, 30}, {34, 34}, {44, 40}};
+    std::vector<GLfloat> positions;
+    std::vector<GLubyte> colors;
+    for (int k = 0; k < 12; ++k) {
+        const int x = k % 2 * 48, y = k / 2 * 11 - 26;
+        for (int i = 0; i < 3; ++i) {
+            positions.insert(positions.end(), {kCorners[i][0] + x, kCorners[i][1] + y});
+            // Multiples of 255 / 31 and 255 / 63 fall on a step of each channel, in turn with bytes just beside them.
+            const int step = (k * 3 + i) % 9;
+            colors.insert(colors.end(),
+                          {GLubyte(step * 85 % 256), GLubyte(std::clamp(255 - step * 85 % 256 + k % 3 - 1, 0, 255)),
+                           GLubyte(step * 28 + k), GLubyte(255 - k)});
+        }
+    }
+    glVertexPointer(2, GL_FLOAT, 0, positions.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors.data());
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (const GLenum mode : {GL_LINE_LOOP, GL_LINE_STRIP, GL_TRIANGLES}) {
+        SCOPED_TRACE(mode);
+        const auto drawn = [&](const std::function<void(int)>& drawLoop) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            for (int k = 0; k < 12; ++k) drawLoop(3 * k);
+            return stage.read();
+        };
+        const Image commands = drawn([&](int first) {
+            glBegin(mode);
+            for (int i = first; i < first + 3; ++i) {
+                glColor4ubv(&colors[4 * i]);
+                glVertex2fv(&positions[2 * i]);
+            }
+            glEnd();
+        });
+        EXPECT_GT(std::ranges::count_if(commands.pixels, [](Rgba p) { return colorDistance(p, kBlack) > 0; }), 400);
+        const auto elements = [mode](int first) {
+            const GLushort indices[] = {GLushort(first), GLushort(first + 1), GLushort(first + 2)};
+            glDrawElements(mode, 3, GL_UNSIGNED_SHORT, indices);
+        };
+        EXPECT_TRUE(picturesMatch(drawn(elements), commands)) << "glDrawElements";
+        const Image compiled = drawn([&](int first) {
+            glNewList(1 + first, GL_COMPILE_AND_EXECUTE);
+            elements(first);
+            glEndList();
+        });
+        EXPECT_TRUE(picturesMatch(compiled, commands)) << "compiled and executed";
+        EXPECT_TRUE(picturesMatch(drawn([](int first) { glCallList(1 + first); }), commands)) << "listed";
+    }
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+}
+
+INSTANTIATE_TEST_SUITE_P(, ElementColours,
+                         testing::Values(ElementRoad{Road::Chip, "0", "1"}, ElementRoad{Road::Chip, "0", "0"},
+                                         ElementRoad{Road::Chip, "", "0"}, ElementRoad{Road::Generic, "0", "1"},
+                                         ElementRoad{Road::Generic, "", "0"}),
+                         [](const auto& info) {
+                             const ElementRoad& way = info.param;
+                             return roadName(way.road) + (*way.generatedArrays == '1' ? "Generated" : "Fetched") +
+                                    (*way.threeDNow ? "" : "AsTheProcessorHas");
+                         });
+
 // ---- Outlines and points of polygons, which need every attribute and the edge flags
 
 struct OutlineScene {
@@ -493,9 +573,6 @@ std::vector<Image> drawOutlines(const GlWindow& window, bool withDrawArrays) {
     return pictures;
 }
 
-// Integer colours are scaled in one step rather than two, which may move a colour by one unit of five bits.
-constexpr int kColorStep = 9;
-
 // Each road draws the outlines without the generated routine and then with it; the switch is read by each new context.
 class ArrayOutlines : public testing::TestWithParam<Road> {};
 
@@ -524,9 +601,11 @@ TEST_P(ArrayOutlines, TheGeneratedRoutineDrawsWhatTheGeneralOneAndTheImmediateCo
         int drawn = 0;
         for (size_t p = 0; p < empty.pixels.size(); ++p) drawn += general[scene].pixels[p] != empty.pixels[p];
         EXPECT_GT(drawn, 5);
-        EXPECT_TRUE(picturesMatch(generated[2 * scene], general[scene], {.channel = kColorStep}));
+        EXPECT_TRUE(picturesMatch(generated[2 * scene], general[scene]));
+        // Where the batched way clips, its new vertices may take a colour a bit away from the vertex cache's, which
+        // can move a pixel by one step of five bits.
         if (const Image& immediate = generated[2 * scene + 1]; !immediate.pixels.empty()) {
-            EXPECT_TRUE(picturesMatch(generated[2 * scene], immediate, {.channel = kColorStep})) << "glDrawArrays";
+            EXPECT_TRUE(picturesMatch(generated[2 * scene], immediate, {.channel = 9})) << "glDrawArrays";
         }
     }
 }

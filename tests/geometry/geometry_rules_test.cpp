@@ -1069,8 +1069,7 @@ TEST_P(TypedArrays, DrawWhatTheCommandsOfTheirTypeDraw) {
         };
         const Image immediate = drawn(false);
         EXPECT_GT(std::ranges::count_if(immediate.pixels, [](Rgba p) { return colorDistance(p, kBlack) > 0; }), 3000);
-        // Integers of 32 bits may convert in single or double precision.
-        EXPECT_TRUE(picturesMatch(drawn(true), immediate, {.channel = 1}));
+        EXPECT_TRUE(picturesMatch(drawn(true), immediate));
         EXPECT_EQ(glGetError(), GL_NO_ERROR);
     }
 }

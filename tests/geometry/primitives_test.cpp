@@ -207,7 +207,7 @@ TEST(LongPrimitives, LookTheSameEveryWay) {
         const auto pictures = drawAllInChild([way] { return drawLongPrimitives(way); });
         ASSERT_EQ(pictures.size(), reference.size());
         for (size_t mode = 0; mode < pictures.size(); ++mode) {
-            EXPECT_TRUE(picturesMatch(pictures[mode], reference[mode], {.channel = 9, .outliers = 4}))
+            EXPECT_TRUE(picturesMatch(pictures[mode], reference[mode]))
                 << "way " << static_cast<int>(way) << ", mode " << mode;
         }
     }
