@@ -21,17 +21,19 @@ bool isMmx(const Instruction* instruction) {
     return bytes[0] == 0x0F && ((bytes[1] >= 0x60 && bytes[1] <= 0x7F) || bytes[1] >= 0xD0);
 }
 
+// Each instruction counts itself when it runs. A block's count added on entry would be placement-dependent: a block
+// that the emulator ends at a page boundary can count an instruction that the next block counts again.
 void onTranslation(PluginId, Block* block) {
     const uint64_t address = qemu_plugin_tb_vaddr(block);
     const size_t count = qemu_plugin_tb_n_insns(block);
     if (address >= qemu_plugin_start_code() && address < qemu_plugin_end_code()) return;
-    if (address >= kDllStart && address < kDllEnd) {
-        return qemu_plugin_register_vcpu_tb_exec_inline(block, kAddToCounter, &gInDll, count);
+    const bool inDll = address >= kDllStart && address < kDllEnd;
+    for (size_t i = 0; i < count; ++i) {
+        Instruction* instruction = qemu_plugin_tb_get_insn(block, i);
+        qemu_plugin_register_vcpu_insn_exec_inline(instruction, kAddToCounter, inDll ? &gInDll : &gGenerated, 1);
+        if (!inDll && isMmx(instruction))
+            qemu_plugin_register_vcpu_insn_exec_inline(instruction, kAddToCounter, &gMmx, 1);
     }
-    size_t mmx = 0;
-    for (size_t i = 0; i < count; ++i) mmx += isMmx(qemu_plugin_tb_get_insn(block, i));
-    qemu_plugin_register_vcpu_tb_exec_inline(block, kAddToCounter, &gGenerated, count);
-    qemu_plugin_register_vcpu_tb_exec_inline(block, kAddToCounter, &gMmx, mmx);
 }
 
 void onExit(PluginId, void*) {

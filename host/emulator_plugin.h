@@ -13,6 +13,7 @@ enum InlineOperation { kAddToCounter };
 
 void qemu_plugin_register_vcpu_tb_trans_cb(PluginId, void (*)(PluginId, Block*));
 void qemu_plugin_register_vcpu_tb_exec_inline(Block*, InlineOperation, void* counter, uint64_t amount);
+void qemu_plugin_register_vcpu_insn_exec_inline(Instruction*, InlineOperation, void* counter, uint64_t amount);
 void qemu_plugin_register_atexit_cb(PluginId, void (*)(PluginId, void*), void*);
 size_t qemu_plugin_tb_n_insns(const Block*);
 uint64_t qemu_plugin_tb_vaddr(const Block*);
