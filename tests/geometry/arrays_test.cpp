@@ -602,10 +602,14 @@ TEST_P(ArrayOutlines, TheGeneratedRoutineDrawsWhatTheGeneralOneAndTheImmediateCo
         for (size_t p = 0; p < empty.pixels.size(); ++p) drawn += general[scene].pixels[p] != empty.pixels[p];
         EXPECT_GT(drawn, 5);
         EXPECT_TRUE(picturesMatch(generated[2 * scene], general[scene]));
-        // Where the batched way clips, its new vertices may take a colour a bit away from the vertex cache's, which
-        // can move a pixel by one step of five bits.
+        // Both ways clip with the same clipper, in the same vertex order. But on the chip the vertex cache draws with
+        // the x87 at 24-bit precision, which rounds each step of (a - b) t + b to a float, while glDrawElements keeps
+        // the caller's precision (53 bits on a Windows thread) and rounds only the result. A vertex made by clipping
+        // can then differ in the last bit of a colour, which can move a pixel by one step of five bits. On the other
+        // roads both ways keep the caller's precision.
         if (const Image& immediate = generated[2 * scene + 1]; !immediate.pixels.empty()) {
-            EXPECT_TRUE(picturesMatch(generated[2 * scene], immediate, {.channel = 9})) << "glDrawArrays";
+            const Tolerance rounding = {.channel = GetParam() == Road::Chip ? 9 : 0};
+            EXPECT_TRUE(picturesMatch(generated[2 * scene], immediate, rounding)) << "glDrawArrays";
         }
     }
 }
