@@ -1,5 +1,6 @@
 // The texel fetches: they turn the interpolated coordinates into 16.16 s and t for each covered pixel, choose between
 // the two filters, and queue what the sampler returns in `texelBuffer`.
+#include <algorithm>
 #include <bit>
 
 #include "context.h"
@@ -56,11 +57,14 @@ public:
           s_(span->sOverW.current),
           t_(span->tOverW.current),
           q_(span->qOverW.current),
-          lod_(withLod ? span->lod.current : 0) {}
+          lod_(withLod ? span->lod.current : 0),
+          texture_(span->context->textures.currentTexture),
+          clamped_(texture_->wrapS != GL_REPEAT || texture_->wrapT != GL_REPEAT) {}
 
     TexturePoint point() const {
         const float inverse = reciprocalOrZero(q_);
-        return {s_ * inverse, t_ * inverse, withLod ? lod_ * inverse : 0};
+        const TexturePoint point{s_ * inverse, t_ * inverse, withLod ? lod_ * inverse : 0};
+        return clamped_ ? limited(point) : point;
     }
 
     // A group may end outside the triangle, beyond the horizon, where a level of detail would be nonsense.
@@ -75,8 +79,19 @@ public:
     }
 
 private:
+    // 16.16 holds coordinates below 32768, and a repeating texture wants only their low bits. A clamped coordinate
+    // beyond that range is kept at its edge instead, where the texels are those of any larger one.
+    TexturePoint limited(TexturePoint point) const {
+        constexpr float kLargest = 32767;
+        if (texture_->wrapS != GL_REPEAT) point.s = std::clamp(point.s, -kLargest, kLargest);
+        if (texture_->wrapT != GL_REPEAT) point.t = std::clamp(point.t, -kLargest, kLargest);
+        return point;
+    }
+
     const GlSpan* span_;
     float s_, t_, q_, lod_;
+    const GlTextureObject* texture_;
+    bool clamped_;
 };
 
 struct RhoRamp {

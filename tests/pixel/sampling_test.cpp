@@ -318,6 +318,59 @@ INSTANTIATE_TEST_SUITE_P(, NearestTexels,
                                          Course{"ChipInSoftware32", Road::Chip, 32, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Clamping far outside the texture
+
+class FarClamped : public testing::TestWithParam<Course> {};
+
+// However far outside, a clamped coordinate takes the texel at the edge on its side; fixed point must not wrap it.
+TEST_P(FarClamped, CoordinatesTakeTheEdgeTheyLieBeyond) {
+    const Course& course = GetParam();
+    GlWindow window(course.road, {.displayBits = course.displayBits});
+    window.usePixelCoordinates();
+    glDisable(GL_DITHER);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    loadTexture(GL_TEXTURE_2D);
+    useFilters(GL_NEAREST, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glEnable(GL_TEXTURE_2D);
+    const int last = kTextureSide - 1;
+    const struct {
+        double s, t, ds, dt;  // at the lower left corner, and across the square
+        Texel expected;
+    } squares[] = {
+        {40000.25, -40000.75, 0.5, 0.5, {0, last, 0}}, {-40000.75, 40000.25, 0.5, 0.5, {0, 0, last}},
+        {1e6, 1e6, 0.5, 0.5, {0, last, last}},         {-3e5, 0.3, 0.5, 0, {0, 0, 2}},
+        {0.3, 32767.6, 0, 0.5, {0, 2, last}},
+    };
+    host::engine().clearCounts();
+    for (size_t i = 0; i < std::size(squares); ++i) {
+        const float x = 12.0f * i;
+        glBegin(GL_QUADS);
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+            glTexCoord2d(squares[i].s + squares[i].ds * dx, squares[i].t + squares[i].dt * dy);
+            glVertex2f(x + 10 * dx, 10.0f * dy);
+        }
+        glEnd();
+    }
+    const std::vector<Rgba> picture = readImage(0, 0, window.width(), window.height());
+    EXPECT_EQ(host::engine().counts().primitives() > 0, course.road == Road::Chip);
+    for (size_t i = 0; i < std::size(squares); ++i) {
+        const Texel expected = squares[i].expected;
+        for (const auto& [x, y] : {std::pair{1, 1}, {8, 1}, {1, 8}, {8, 8}}) {
+            EXPECT_EQ(texelOf(picture.at(y * window.width() + 12 * i + x)), expected)
+                << "square " << i << ", pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FarClamped,
+                         testing::Values(Course{"Generic", Road::Generic, 32, false},
+                                         Course{"Chain", Road::Chain, 16, false},
+                                         Course{"Integer", Road::Integer, 16, false},
+                                         Course{"Mmx", Road::Mmx, 16, false}, Course{"Chip", Road::Chip, 16, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- The level of detail of a mipmapped line
 
 // Level n of a 64-texel texture has blue 40 + 50n.
