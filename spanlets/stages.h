@@ -26,6 +26,6 @@ GlSpanlet chooseFogSpanlet(bool rgba, bool perPixel);
 // A texel fetch is no link of the chain: a textured colour stage or direct store calls it to fill `texelBuffer`.
 enum FetchKind { kFetchAffine, kFetchPerspective, kFetchMinMag, kFetchMipmap };
 enum TexelKind { kTexelAlpha, kTexelIndex, kTexelRgb, kTexelRgba };
-GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel);
+GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel, bool clamped = false);
 
 }  // namespace sarne

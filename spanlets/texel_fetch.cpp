@@ -1,5 +1,6 @@
 // The texel fetches: they turn the interpolated coordinates into 16.16 s and t for each covered pixel, choose between
 // the two filters, and queue what the sampler returns in `texelBuffer`.
+#include <algorithm>
 #include <bit>
 
 #include "context.h"
@@ -47,8 +48,9 @@ struct TexturePoint {
     float s, t, rhoSquared;
 };
 
-// The values that are linear on the screen, from the end of one group to the end of the next.
-template <bool withLod>
+// The values that are linear on the screen, from the end of one group to the end of the next. A texture that clamps
+// either axis has its own walker, so that a repeating one pays nothing for the limit.
+template <bool withLod, bool clamped>
 class PerspectiveWalker {
 public:
     explicit PerspectiveWalker(const GlSpan* span)
@@ -56,11 +58,13 @@ public:
           s_(span->sOverW.current),
           t_(span->tOverW.current),
           q_(span->qOverW.current),
-          lod_(withLod ? span->lod.current : 0) {}
+          lod_(withLod ? span->lod.current : 0),
+          texture_(clamped ? span->context->textures.currentTexture : nullptr) {}
 
     TexturePoint point() const {
         const float inverse = reciprocalOrZero(q_);
-        return {s_ * inverse, t_ * inverse, withLod ? lod_ * inverse : 0};
+        const TexturePoint point{s_ * inverse, t_ * inverse, withLod ? lod_ * inverse : 0};
+        return clamped ? limited(point) : point;
     }
 
     // A group may end outside the triangle, beyond the horizon, where a level of detail would be nonsense.
@@ -75,8 +79,18 @@ public:
     }
 
 private:
+    // 16.16 holds coordinates below 32768, and a repeating texture wants only their low bits. A clamped coordinate
+    // beyond that range is kept at its edge instead, where the texels are those of any larger one.
+    TexturePoint limited(TexturePoint point) const {
+        constexpr float kLargest = 32767;
+        if (texture_->wrapS != GL_REPEAT) point.s = std::clamp(point.s, -kLargest, kLargest);
+        if (texture_->wrapT != GL_REPEAT) point.t = std::clamp(point.t, -kLargest, kLargest);
+        return point;
+    }
+
     const GlSpan* span_;
     float s_, t_, q_, lod_;
+    const GlTextureObject* texture_;
 };
 
 struct RhoRamp {
@@ -109,14 +123,14 @@ void fetchRun(uint32_t coverage, const GlSpan* span, uint32_t s0, uint32_t t0, f
     }
 }
 
-template <FetchKind fetch, TexelKind texel>
+template <FetchKind fetch, TexelKind texel, bool clamped = false>
 PIXEL_LOOP void SPANLET fetchTexels(uint32_t coverage, GlSpan* span) {
     TexelWriter<texel> out(span);
     if constexpr (fetch == kFetchAffine) {
         fetchRun<fetch>(coverage, span, span->s.current, span->t.current, 0, out);
     } else {
         constexpr bool kWithLod = fetch != kFetchPerspective;
-        PerspectiveWalker<kWithLod> walker(span);
+        PerspectiveWalker<kWithLod, clamped> walker(span);
         for (TexturePoint start = walker.point(); coverage != 0; coverage <<= kGroupPixels) {
             const TexturePoint end = walker.nextGroupEnd();
             span->s.xStep = toFixed((end.s - start.s) / kGroupPixels);
@@ -144,17 +158,41 @@ constexpr GlSpanlet __glFetchTexelsMipmapAlpha = fetchTexels<kFetchMipmap, kTexe
 constexpr GlSpanlet __glFetchTexelsMipmapIndex = fetchTexels<kFetchMipmap, kTexelIndex>;
 constexpr GlSpanlet __glFetchTexelsMipmapRgb = fetchTexels<kFetchMipmap, kTexelRgb>;
 constexpr GlSpanlet __glFetchTexelsMipmapRgba = fetchTexels<kFetchMipmap, kTexelRgba>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveClampedAlpha = fetchTexels<kFetchPerspective, kTexelAlpha, true>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveClampedIndex = fetchTexels<kFetchPerspective, kTexelIndex, true>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveClampedRgb = fetchTexels<kFetchPerspective, kTexelRgb, true>;
+constexpr GlSpanlet __glFetchTexelsPerspectiveClampedRgba = fetchTexels<kFetchPerspective, kTexelRgba, true>;
+constexpr GlSpanlet __glFetchTexelsMinMagClampedAlpha = fetchTexels<kFetchMinMag, kTexelAlpha, true>;
+constexpr GlSpanlet __glFetchTexelsMinMagClampedIndex = fetchTexels<kFetchMinMag, kTexelIndex, true>;
+constexpr GlSpanlet __glFetchTexelsMinMagClampedRgb = fetchTexels<kFetchMinMag, kTexelRgb, true>;
+constexpr GlSpanlet __glFetchTexelsMinMagClampedRgba = fetchTexels<kFetchMinMag, kTexelRgba, true>;
+constexpr GlSpanlet __glFetchTexelsMipmapClampedAlpha = fetchTexels<kFetchMipmap, kTexelAlpha, true>;
+constexpr GlSpanlet __glFetchTexelsMipmapClampedIndex = fetchTexels<kFetchMipmap, kTexelIndex, true>;
+constexpr GlSpanlet __glFetchTexelsMipmapClampedRgb = fetchTexels<kFetchMipmap, kTexelRgb, true>;
+constexpr GlSpanlet __glFetchTexelsMipmapClampedRgba = fetchTexels<kFetchMipmap, kTexelRgba, true>;
 
-constexpr GlSpanlet kFetches[4][4] = {
-    {__glFetchTexelsAffineAlpha, __glFetchTexelsAffineIndex, __glFetchTexelsAffineRgb, __glFetchTexelsAffineRgba},
-    {__glFetchTexelsPerspectiveAlpha, __glFetchTexelsPerspectiveIndex, __glFetchTexelsPerspectiveRgb,
-     __glFetchTexelsPerspectiveRgba},
-    {__glFetchTexelsMinMagAlpha, __glFetchTexelsMinMagIndex, __glFetchTexelsMinMagRgb, __glFetchTexelsMinMagRgba},
-    {__glFetchTexelsMipmapAlpha, __glFetchTexelsMipmapIndex, __glFetchTexelsMipmapRgb, __glFetchTexelsMipmapRgba},
+// By whether the texture clamps an axis; affine fetches take the coordinates as the set-up made them.
+constexpr GlSpanlet kFetches[2][4][4] = {
+    {
+        {__glFetchTexelsAffineAlpha, __glFetchTexelsAffineIndex, __glFetchTexelsAffineRgb, __glFetchTexelsAffineRgba},
+        {__glFetchTexelsPerspectiveAlpha, __glFetchTexelsPerspectiveIndex, __glFetchTexelsPerspectiveRgb,
+         __glFetchTexelsPerspectiveRgba},
+        {__glFetchTexelsMinMagAlpha, __glFetchTexelsMinMagIndex, __glFetchTexelsMinMagRgb, __glFetchTexelsMinMagRgba},
+        {__glFetchTexelsMipmapAlpha, __glFetchTexelsMipmapIndex, __glFetchTexelsMipmapRgb, __glFetchTexelsMipmapRgba},
+    },
+    {
+        {__glFetchTexelsAffineAlpha, __glFetchTexelsAffineIndex, __glFetchTexelsAffineRgb, __glFetchTexelsAffineRgba},
+        {__glFetchTexelsPerspectiveClampedAlpha, __glFetchTexelsPerspectiveClampedIndex,
+         __glFetchTexelsPerspectiveClampedRgb, __glFetchTexelsPerspectiveClampedRgba},
+        {__glFetchTexelsMinMagClampedAlpha, __glFetchTexelsMinMagClampedIndex, __glFetchTexelsMinMagClampedRgb,
+         __glFetchTexelsMinMagClampedRgba},
+        {__glFetchTexelsMipmapClampedAlpha, __glFetchTexelsMipmapClampedIndex, __glFetchTexelsMipmapClampedRgb,
+         __glFetchTexelsMipmapClampedRgba},
+    },
 };
 
 }  // namespace
 
-GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel) { return kFetches[fetch][texel]; }
+GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel, bool clamped) { return kFetches[clamped][fetch][texel]; }
 
 }  // namespace sarne

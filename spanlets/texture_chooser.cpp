@@ -96,8 +96,9 @@ uint32_t chooseTexturing(GlContext* ctx, bool alphaNeeded) {
     procs.texMagFilter = fixedFilter(texture.magFilter);
     const TexelKind texel = texelKind(ctx, texture.envBase, code);
     const GlSpanlet generated = generatedFetch(ctx, texture, texel);
+    const bool clamped = texture.wrapS != GL_REPEAT || texture.wrapT != GL_REPEAT;
     procs.spanletTexelFetch =
-        generated ? generated : chooseTexelFetch(fetchKind(texture, ctx->span.rasterFlags), texel);
+        generated ? generated : chooseTexelFetch(fetchKind(texture, ctx->span.rasterFlags), texel, clamped);
     return code;
 }
 

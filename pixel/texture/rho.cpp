@@ -26,12 +26,14 @@ float __glComputeTriangleRho(GlContext* ctx, const GlSpanState* span, float s, f
     return std::max(across(span->textureDx), across(span->textureDy)) / 4;
 }
 
+// Along the whole line, at the point (s, t, q): d(s/q) = (ds - (s/q) dq) / q, which does not depend on where the
+// texture coordinates start.
 float __glComputeLineRho(GlContext* ctx, float s, float t, float q) {
     const GlVertex &from = *ctx->line.first, &to = *ctx->line.second;
     const float dx = to.window.x - from.window.x, dy = to.window.y - from.window.y;
-    const float inverseQ = reciprocalOrZero(q);
-    const float ds = (to.texture.x - from.texture.x - s) * inverseQ;
-    const float dt = (to.texture.y - from.texture.y - t) * inverseQ;
+    const float inverseQ = reciprocalOrZero(q), dq = (to.texture.w - from.texture.w) * inverseQ;
+    const float ds = (to.texture.x - from.texture.x - s * dq) * inverseQ;
+    const float dt = (to.texture.y - from.texture.y - t * dq) * inverseQ;
     return squaredTexelDistance(ctx, ds, dt) * reciprocalOrZero(dx * dx + dy * dy);
 }
 

@@ -133,7 +133,7 @@ TEST_F(Sampling, TheScaleOfAPrimitivePicksTheLevels) {
         texturedSquare(8, std::sqrt(rho));
         EXPECT_NEAR(readPixel(2, 5).r, expected, 1) << rho;
 
-        // A line's rho counts what is left of it, which at its first pixel is nearly all.
+        // A line's rho is its texels for each pixel along its length.
         glBegin(GL_LINES);
         glTexCoord2f(0, 0);
         glVertex2f(0.5f, 10.5f);
@@ -316,6 +316,136 @@ INSTANTIATE_TEST_SUITE_P(, NearestTexels,
                                          Course{"Mmx", Road::Mmx, 16, false}, Course{"Chip", Road::Chip, 16, false},
                                          Course{"ChipInSoftware16", Road::Chip, 16, true},
                                          Course{"ChipInSoftware32", Road::Chip, 32, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Clamping far outside the texture
+
+class FarClamped : public testing::TestWithParam<Course> {};
+
+// However far outside, a clamped coordinate takes the texel at the edge on its side; fixed point must not wrap it.
+TEST_P(FarClamped, CoordinatesTakeTheEdgeTheyLieBeyond) {
+    const Course& course = GetParam();
+    GlWindow window(course.road, {.displayBits = course.displayBits});
+    window.usePixelCoordinates();
+    glDisable(GL_DITHER);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    loadTexture(GL_TEXTURE_2D);
+    useFilters(GL_NEAREST, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glEnable(GL_TEXTURE_2D);
+    const int last = kTextureSide - 1;
+    const struct {
+        double s, t, ds, dt;  // at the lower left corner, and across the square
+        Texel expected;
+    } squares[] = {
+        {40000.25, -40000.75, 0.5, 0.5, {0, last, 0}}, {-40000.75, 40000.25, 0.5, 0.5, {0, 0, last}},
+        {1e6, 1e6, 0.5, 0.5, {0, last, last}},         {-3e5, 0.3, 0.5, 0, {0, 0, 2}},
+        {0.3, 32767.6, 0, 0.5, {0, 2, last}},
+    };
+    host::engine().clearCounts();
+    for (size_t i = 0; i < std::size(squares); ++i) {
+        const float x = 12.0f * i;
+        glBegin(GL_QUADS);
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+            glTexCoord2d(squares[i].s + squares[i].ds * dx, squares[i].t + squares[i].dt * dy);
+            glVertex2f(x + 10 * dx, 10.0f * dy);
+        }
+        glEnd();
+    }
+    const std::vector<Rgba> picture = readImage(0, 0, window.width(), window.height());
+    EXPECT_EQ(host::engine().counts().primitives() > 0, course.road == Road::Chip);
+    for (size_t i = 0; i < std::size(squares); ++i) {
+        const Texel expected = squares[i].expected;
+        for (const auto& [x, y] : {std::pair{1, 1}, {8, 1}, {1, 8}, {8, 8}}) {
+            EXPECT_EQ(texelOf(picture.at(y * window.width() + 12 * i + x)), expected)
+                << "square " << i << ", pixel (" << x << ", " << y << ")";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FarClamped,
+                         testing::Values(Course{"Generic", Road::Generic, 32, false},
+                                         Course{"Chain", Road::Chain, 16, false},
+                                         Course{"Integer", Road::Integer, 16, false},
+                                         Course{"Mmx", Road::Mmx, 16, false}, Course{"Chip", Road::Chip, 16, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The level of detail of a mipmapped line
+
+// Level n of a 64-texel texture has blue 40 + 50n.
+void loadSolidLevels() {
+    for (int level = 0, side = 64; side > 0; ++level, side /= 2) {
+        const std::vector<Rgba> texels(side * side, Rgba{0, 0, uint8_t(40 + 50 * level), 255});
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+}
+
+int solidLevelOf(Rgba color) { return int(std::lround((color.b - 40) / 50.0)); }
+
+class MipmappedLines : public testing::TestWithParam<Course> {};
+
+// OpenGL takes lambda from how far the coordinates move for each pixel along the line, wherever they start, and with
+// s and q linear on the screen that is d(s/q)/dx = (ds/dx - (s/q) dq/dx) / q.
+TEST_P(MipmappedLines, TakeTheirLevelFromTheTexelsForEachPixel) {
+    const Course& course = GetParam();
+    GlWindow window(course.road, {.displayBits = course.displayBits});
+    window.usePixelCoordinates();
+    glDisable(GL_DITHER);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    loadSolidLevels();
+    const float border[] = {0.2f, 0.4f, 0.6f, 1};
+    if (course.borderColor) glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    useFilters(GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST);
+    glEnable(GL_TEXTURE_2D);
+
+    // 16 pixels long; s, t and q at both ends. Four texels of level 0 for each pixel is level 2.
+    const struct {
+        float x0, y0, x1, y1;
+        double s0, t0, q0, s1, t1, q1;
+        int first, last;  // the levels at the first and the last pixel
+    } lines[] = {
+        {0.5f, 2.5f, 16.5f, 2.5f, 0, 0.3, 1, 1, 0.3, 1, 2, 2},
+        {0.5f, 4.5f, 16.5f, 4.5f, 0.5, 0.3, 1, 1.5, 0.3, 1, 2, 2},
+        {0.5f, 6.5f, 16.5f, 6.5f, 3, 0.3, 1, 4, 0.3, 1, 2, 2},
+        {16.5f, 8.5f, 0.5f, 8.5f, -2, 0.3, 1, -1, 0.3, 1, 2, 2},
+        {30.5f, 0.5f, 30.5f, 16.5f, 0.1, 5, 1, 0.1, 3, 1, 3, 3},
+        {0.5f, 40.5f, 16.5f, 40.5f, 6, 0.3, 2, 8, 0.3, 2, 2, 2},
+        // lambda = 3 - 2 log2(q): about 2.9 at the first pixel and 1.0 at the last
+        {0.5f, 44.5f, 16.5f, 44.5f, 0, 0.3, 1, 2, 0.6, 2, 3, 1},
+    };
+    host::engine().clearCounts();
+    for (const auto& l : lines) {
+        glBegin(GL_LINES);
+        glTexCoord4d(l.s0, l.t0, 0, l.q0), glVertex2f(l.x0, l.y0);
+        glTexCoord4d(l.s1, l.t1, 0, l.q1), glVertex2f(l.x1, l.y1);
+        glEnd();
+    }
+    const std::vector<Rgba> picture = readImage(0, 0, window.width(), window.height());
+    EXPECT_EQ(host::engine().counts().primitives() > 0, course.road == Road::Chip && !course.borderColor);
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        const auto& l = lines[i];
+        const int dx = l.x1 > l.x0 ? 1 : l.x1 < l.x0 ? -1 : 0, dy = l.y1 > l.y0 ? 1 : l.y1 < l.y0 ? -1 : 0;
+        const auto levelAt = [&](int step) {
+            const int x = int(l.x0) + dx * step, y = int(l.y0) + dy * step;
+            return solidLevelOf(picture.at(y * window.width() + x));
+        };
+        std::string levels;
+        for (int step = 0; step < 16; ++step) levels += char('0' + levelAt(step));
+        EXPECT_EQ(levels.front() - '0', l.first) << "line " << i << " shows levels " << levels;
+        EXPECT_EQ(levels.back() - '0', l.last) << "line " << i << " shows levels " << levels;
+        if (l.first == l.last) {
+            EXPECT_EQ(levels, std::string(16, char('0' + l.first))) << "line " << i;
+        }
+    }
+}
+
+// Lines go to the generic rasteriser on every road but the chip's.
+INSTANTIATE_TEST_SUITE_P(, MipmappedLines,
+                         testing::Values(Course{"Generic16", Road::Generic, 16, false},
+                                         Course{"Generic32", Road::Generic, 32, false},
+                                         Course{"Chip", Road::Chip, 16, false},
+                                         Course{"ChipInSoftware", Road::Chip, 32, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
