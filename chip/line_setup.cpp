@@ -16,10 +16,13 @@ struct Axis {
     bool decreases() const { return end < start; }
 };
 
-// Where the passes of a wide line start on the minor axis, whose visible part ends at `limit`.
-PixelRange widthPasses(Axis minor, int32_t width, int32_t limit) {
+// Where the passes of a wide line start on the minor axis, whose visible part ends at `limit`. They cover the pixels
+// whose centres lie within half the width of the line: an odd width is centred on the pixel that the line passes
+// through, and an even one on the pixel edge nearest to the line, as with points.
+PixelRange widthPasses(Axis minor, float from, int32_t origin, int32_t width, int32_t limit) {
     const int32_t drift = minor.end - minor.start;
-    return PixelRange{minor.start - ((width - 1) >> 1), width}.visible(-std::max(drift, 0), limit - std::min(drift, 0));
+    const int32_t first = (width & 1 ? minor.start : surfacePixel(from + 0.5f, origin)) - (width >> 1);
+    return PixelRange{first, width}.visible(-std::max(drift, 0), limit - std::min(drift, 0));
 }
 
 }  // namespace
@@ -33,7 +36,8 @@ bool __hwSetupLineEndpoints(const GlContext* ctx, GlHwLineSetup& setup, const Gl
     if (major.length() == 0) return false;
 
     const PixelRange passes =
-        widthPasses(minor, ctx->state.line.aliasedWidth, xMajor ? surfaceBottom(ctx) : surfaceRight(ctx));
+        xMajor ? widthPasses(y, a->window.y, ctx->hw.vertexOrigin.y, ctx->state.line.aliasedWidth, surfaceBottom(ctx))
+               : widthPasses(x, a->window.x, ctx->hw.vertexOrigin.x, ctx->state.line.aliasedWidth, surfaceRight(ctx));
     setup.invLength = 1.0f / major.length();
     setup.startWord = line::start(major.start, passes.first);
     setup.stepWord = (major.decreases() ? line::kMajorDecreases : 0) | (minor.decreases() ? line::kMinorDecreases : 0) |

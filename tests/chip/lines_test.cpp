@@ -161,6 +161,31 @@ TEST_F(Lines, HugeWidthsAndSizesCoverWhatIsVisibleAndSendNoMore) {
     EXPECT_EQ(takeFootprint(), (Footprint{10, 0, 29, 15, 20 * 16}));
 }
 
+// OpenGL moves a wide line by (width - 1) / 2 across its major axis and draws width pixels from there: the pixels
+// whose centres lie within half the width of the line. Rows here run top-down, so on them the interval is closed at
+// the top instead of at the bottom.
+TEST_F(Lines, AWideLineCoversThePixelsWithinHalfItsWidth) {
+    const struct {
+        float width, at;
+        bool vertical;
+        Footprint pixels;
+    } cases[] = {
+        {2, 20.25f, true, {19, 10, 20, 29, 40}},   {2, 20.75f, true, {20, 10, 21, 29, 40}},
+        {3, 20.25f, true, {19, 10, 21, 29, 60}},   {4, 20.25f, true, {18, 10, 21, 29, 80}},
+        {2, 20.25f, false, {10, 19, 29, 20, 40}},  {2, 20.75f, false, {10, 20, 29, 21, 40}},
+        {5, 20.75f, false, {10, 18, 29, 22, 100}}, {6, 20.25f, false, {10, 17, 29, 22, 120}},
+    };
+    for (const auto& c : cases) {
+        glLineWidth(c.width);
+        if (c.vertical)
+            line({c.at, 10.5f}, {c.at, 30.5f});
+        else
+            line({10.5f, c.at}, {30.5f, c.at});
+        EXPECT_EQ(takeFootprint(), c.pixels)
+            << c.width << (c.vertical ? " wide, vertical at " : " wide, across at ") << c.at;
+    }
+}
+
 TEST_F(Lines, PointsAfterALineOrATriangleStayOnTheChip) {
     EXPECT_EQ(point({1.5f, 1.5f}).size(), 1u);
     line({10.5f, 5.5f}, {12.5f, 5.5f});

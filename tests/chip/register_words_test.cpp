@@ -230,16 +230,17 @@ TEST(RegisterWords, LevelAddressesFollowTheSizesOfTheLevels) {
 }
 
 // A line of width w is w lines side by side, the first (w - 1) / 2 pixels, rounded down, before the truncated end.
-TEST(RegisterWords, AWideLineStartsBeforeItsEndByHalfItsWidthLessOne) {
+// Rows 18 to 21 have their centres within two pixels of 20.25.
+TEST(RegisterWords, AWideLineStartsHalfItsWidthBeforeItsCentre) {
     GlWindow window({.width = 128, .displayBits = 32});
     useSurfaceCoordinates(window);
     for (const int width : {1, 2, 3, 4}) {
         SCOPED_TRACE(width);
         glLineWidth(width);
-        const Packets packets = record([] { drawPoints(GL_LINES, {{10.5f, 20.5f}, {40.5f, 20.5f}}); });
+        const Packets packets = record([] { drawPoints(GL_LINES, {{10.5f, 20.25f}, {40.5f, 20.25f}}); });
         ASSERT_EQ(packets.size(), size_t(width));
         for (int i = 0; i < width; ++i) {
-            EXPECT_EQ(packets[i].data.at(0), 10u << 20 | uint32_t(20 - (width - 1) / 2 + i) << 4) << "pass " << i;
+            EXPECT_EQ(packets[i].data.at(0), 10u << 20 | uint32_t(20 - width / 2 + i) << 4) << "pass " << i;
         }
     }
 }
