@@ -99,12 +99,13 @@ void __glUpdateMaterialTerms(GlContext* ctx, const GlMaterial* material, GlMater
     }
 }
 
+// Left unclamped: light colours may be negative, and only the whole sum of a lit colour is clamped.
 void updateFrontBaseColor(GlContext* ctx) {
     GlColor sum = ctx->lighting.frontTerms.sceneColor;
     for (const GlLightSource* light = ctx->lighting.list; light; light = light->next) {
         addRgb(sum, light->products[kFaceFront].ambient);
     }
-    clampRgb(ctx, ctx->lighting.frontBaseColor = sum);
+    ctx->lighting.frontBaseColor = sum;
 }
 
 inline void __glUpdateLightProducts(GlContext* ctx, int face, const GlMaterial* material, uint32_t parts) {

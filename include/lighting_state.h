@@ -77,7 +77,7 @@ struct GlLighting {
     GlMaterial* colorMaterialTarget;  // null when the current colour drives both faces
     GlMaterialTerms* colorMaterialTerms;
     GlShininessCache* shininessCache;
-    GlColor frontBaseColor;  // the front scene colour plus every light's ambient product, clamped
+    GlColor frontBaseColor;  // the front scene colour plus every light's ambient product, not clamped
 
     GlMaterialTerms& terms(int face) { return face == kFaceFront ? frontTerms : backTerms; }
 };

@@ -204,6 +204,33 @@ TEST_F(Lighting, GoesWithoutHighlightsWhileATableCannotBeAllocated) {
     EXPECT_TRUE(near(colorAt({}, {0, 0, 0.5f}), grey(0.25f), 0.003f));
 }
 
+// Light colours may be negative. Only the sum is clamped, on processors with and without 3DNow! alike: the generated
+// per-vertex code must not clamp the emission and ambient terms before it adds the diffuse ones.
+TEST_F(Lighting, OnlyTheWholeSumIsClamped) {
+    glDisable(GL_DITHER);
+    light(GL_POSITION, {0, 0, 1, 0});
+    material(GL_AMBIENT_AND_DIFFUSE, grey(1));
+    const struct {
+        Vec4 emission, ambient, diffuse;
+    } kCases[] = {
+        {grey(0.8f), grey(0.5f), grey(-0.5f)},  // 0.8, where clamping 1.3 first would leave 0.5
+        {grey(0), grey(-0.5f), grey(0.8f)},     // 0.3, where clamping -0.5 first would give 0.8
+    };
+    for (const auto& [emission, ambient, diffuse] : kCases) {
+        material(GL_EMISSION, emission);
+        light(GL_AMBIENT, ambient);
+        light(GL_DIFFUSE, diffuse);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glNormal3f(0, 0, 1);
+        glBegin(GL_POINTS);
+        glVertex2f(1.1f, 1.1f);
+        glEnd();
+        const Vec4 expected = colorByDefinition({1.1f, 1.1f, 0}, {0, 0, 1});
+        const Rgba drawn = stage.read().window(55, 55);
+        EXPECT_NEAR(drawn.r / 255.0, expected[0], 0.03) << "emission " << emission[0];
+    }
+}
+
 TEST_F(Lighting, FogIsFoldedIntoLitAndUnlitColorsOnce) {
     glDisable(GL_DITHER);
     glEnable(GL_FOG);
