@@ -121,6 +121,16 @@ void drawCases() {
     }
 }
 
+// The cases' picture in `window`, drawn by the chip exactly when the road is the chip's.
+Image drawCasesOn(const GlWindow& window, Road road) {
+    window.usePixelCoordinates();
+    host::engine().clearCounts();
+    drawCases();
+    const Image picture = window.read();
+    EXPECT_EQ(host::engine().counts().primitives() > 0, road == Road::Chip);
+    return picture;
+}
+
 // The colour buffer's bytes for `color`, drawn opaque or blended over the background.
 Rgba stored(const Color& color, bool blended) {
     Rgba bytes;
@@ -154,11 +164,7 @@ INSTANTIATE_TEST_SUITE_P(, PaletteEnvironment,
 TEST_P(PaletteEnvironment, EachTexelIsCombinedByItsPalettesBaseFormat) {
     const auto [road, displayBits] = GetParam();
     const GlWindow window(road, {.width = kWidth, .height = kHeight, .displayBits = displayBits});
-    window.usePixelCoordinates();
-    host::engine().clearCounts();
-    drawCases();
-    const Image picture = window.read();
-    EXPECT_EQ(host::engine().counts().primitives() > 0, road == Road::Chip);
+    const Image picture = drawCasesOn(window, road);
     EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 
     const int tolerance = displayBits == 16 ? 10 : 4;
@@ -184,12 +190,7 @@ TEST(PaletteEnvironmentRoads, TheChipDrawsWhatSoftwareDraws) {
     for (const int displayBits : {16, 32}) {
         const auto render = [&](Road road) {
             const GlWindow window(road, {.width = kWidth, .height = kHeight, .displayBits = displayBits});
-            window.usePixelCoordinates();
-            host::engine().clearCounts();
-            drawCases();
-            const Image picture = window.read();
-            EXPECT_EQ(host::engine().counts().primitives() > 0, road == Road::Chip);
-            return picture;
+            return drawCasesOn(window, road);
         };
         const Image software = render(Road::Generic);
         const Image chip = render(Road::Chip);

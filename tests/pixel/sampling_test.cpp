@@ -264,14 +264,22 @@ struct Course {
 
 void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
 
-class NearestTexels : public testing::TestWithParam<Course> {};
+// A window of the course's road in pixel coordinates, where each texel shows as it is stored.
+class OnCourse : public testing::TestWithParam<Course> {
+protected:
+    void SetUp() override {
+        window.usePixelCoordinates();
+        glDisable(GL_DITHER);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    }
+
+    GlWindow window{GetParam().road, {.displayBits = GetParam().displayBits}};
+};
+
+class NearestTexels : public OnCourse {};
 
 TEST_P(NearestTexels, AreFoundByRoundingDownOnEveryRoadFilterAndLevel) {
     const Course& course = GetParam();
-    GlWindow window(course.road, {.displayBits = course.displayBits});
-    window.usePixelCoordinates();
-    glDisable(GL_DITHER);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     const float border[] = {0.2f, 0.4f, 0.6f, 1};
     for (const GLenum target : {GL_TEXTURE_2D, GL_TEXTURE_1D}) {
         loadTexture(target);
@@ -320,15 +328,11 @@ INSTANTIATE_TEST_SUITE_P(, NearestTexels,
 
 // ---- Clamping far outside the texture
 
-class FarClamped : public testing::TestWithParam<Course> {};
+class FarClamped : public OnCourse {};
 
 // However far outside, a clamped coordinate takes the texel at the edge on its side; fixed point must not wrap it.
 TEST_P(FarClamped, CoordinatesTakeTheEdgeTheyLieBeyond) {
     const Course& course = GetParam();
-    GlWindow window(course.road, {.displayBits = course.displayBits});
-    window.usePixelCoordinates();
-    glDisable(GL_DITHER);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     loadTexture(GL_TEXTURE_2D);
     useFilters(GL_NEAREST, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
@@ -383,16 +387,12 @@ void loadSolidLevels() {
 
 int solidLevelOf(Rgba color) { return int(std::lround((color.b - 40) / 50.0)); }
 
-class MipmappedLines : public testing::TestWithParam<Course> {};
+class MipmappedLines : public OnCourse {};
 
 // OpenGL takes lambda from how far the coordinates move for each pixel along the line, wherever they start, and with
 // s and q linear on the screen that is d(s/q)/dx = (ds/dx - (s/q) dq/dx) / q.
 TEST_P(MipmappedLines, TakeTheirLevelFromTheTexelsForEachPixel) {
     const Course& course = GetParam();
-    GlWindow window(course.road, {.displayBits = course.displayBits});
-    window.usePixelCoordinates();
-    glDisable(GL_DITHER);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     loadSolidLevels();
     const float border[] = {0.2f, 0.4f, 0.6f, 1};
     if (course.borderColor) glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
