@@ -171,6 +171,37 @@ Workload texturedPixels() {
     return workload;
 }
 
+// A floor that fills the window and recedes from 1.25 to 10 away, so that each row has one level of detail and the rows
+// run through several levels.
+void drawRecedingFloor() {
+    constexpr GLfloat kNear = 1.25f, kFar = 10, kRepeats = 8;
+    glBegin(GL_TRIANGLE_STRIP);
+    for (const int corner : {0, 1, 2, 3}) {
+        const int right = corner % 2, top = corner / 2;
+        const GLfloat depth = top ? kFar : kNear;
+        glColor3f(0.2f + 0.7f * right, 0.2f + 0.7f * top, 0.6f);
+        glTexCoord2f(kRepeats * right, kRepeats * top);
+        glVertex3f((2 * right - 1) * depth, 0.75f * (2 * top - 1) * depth, -depth);
+    }
+    glEnd();
+}
+
+// The floor, mipmapped, seen through a frustum whose near plane is the window.
+Workload mipmappedPixels() {
+    const Workload workload = softwarePixels();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -0.75, 0.75, 1, 20);
+    glMatrixMode(GL_MODELVIEW);
+    enableTexture();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    static const std::vector<GLubyte> texels(kTextureSize * kTextureSize * 3, 0xC0);
+    for (int level = 0, size = kTextureSize; size > 0; ++level, size /= 2) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    }
+    return {drawRecedingFloor, workload.units, 0};
+}
+
 // A 32-bit back buffer in video memory, cleared with alpha kept.
 Workload maskedClear() {
     DisplayMode mode = displayMode();
@@ -201,6 +232,7 @@ const std::pair<std::string_view, Workload (*)()> kCases[] = {
     {"pixel.smooth-depth.chain", [] { return softwarePixels("__GL_DISABLE_OG"); }},
     {"pixel.smooth-depth.generic", [] { return softwarePixels("__GL_DISABLE_FASTPATH"); }},
     {"pixel.textured-depth", texturedPixels},
+    {"pixel.mipmapped-depth", mipmappedPixels},
     {"texel.upload", uploadedTexels},
     {"clear.masked", maskedClear},
 };
