@@ -6,7 +6,6 @@
 #include <bit>
 
 #include "codegen/setup_work.h"
-#include "spanlets/triangle_lod.h"
 #include "spanlets/triangle_setup.h"
 
 namespace sarne {
@@ -159,24 +158,6 @@ void emitLongerSteps(SetupGenerator& g, const FloatGroup& group) {
     }
 }
 
-void emitLevelOfDetail(SetupGenerator& g) {
-    Assembler& a = g.a;
-    const SetupWork& w = g.w;
-    a.mov(ecx, addressOf(g.ctx));
-    a.mov(edx, esp);
-    for (const float* argument :
-         {&w.dy0, &w.dx0, &w.longEdge.slope, &w.upperEdge.dy, &w.upperEdge.dx, &w.longEdge.dy, &w.longEdge.dx})
-        a.push(g.work(*argument));
-    for (Corner corner : {kMiddle, kBottom, kTop}) a.push(g.work(w.corners[corner]));
-    a.mov(eax, reinterpret_cast<uintptr_t>(&__glComputeTriangleLod));
-    a.call(eax);
-
-    a.fld(g.span[field::lod.xStep]);
-    a.fmul(g.work(w.walkSign));
-    a.fstp(g.span[field::lod.xStep]);
-    emitLongerSteps(g, field::lod);
-}
-
 void emitPerspectivePlanes(SetupGenerator& g) {
     emitUnitSign(g, g.w.walkSign, g.w.reverseMask);
     emitUnitSign(g, g.w.slopeSign, g.w.slopeMask);
@@ -187,8 +168,6 @@ void emitPerspectivePlanes(SetupGenerator& g) {
         emitLongerSteps(g, field::perspective[i]);
     }
     g.callsFloatPlane = true;
-    // Inline code samples level 0 alone, and its packed record is not one that C++ could read.
-    if (g.state.needsLod && g.state.chain) emitLevelOfDetail(g);
 }
 
 // MMX code has no floats. Dividing s, t and q by the largest q leaves s/q and t/q as they are and makes q fit 8.24.

@@ -67,7 +67,6 @@ constexpr FixedGroup channels[] = {red, green, blue, alpha};
 constexpr FixedGroup s{offsetof(GlSpan, s)}, t{offsetof(GlSpan, t)}, q{offsetof(GlSpan, q)};
 constexpr FloatGroup sOverW{offsetof(GlSpan, sOverW)}, tOverW{offsetof(GlSpan, tOverW)};
 constexpr FloatGroup qOverW{offsetof(GlSpan, qOverW)};
-constexpr FloatGroup lod{offsetof(GlSpan, lod)};  // which has no yStep
 constexpr FloatGroup perspective[] = {sOverW, tOverW, qOverW};
 
 constexpr int32_t flatPixel = offsetof(GlSpan, flatPixel), texels = offsetof(GlSpan, texels);

@@ -40,7 +40,6 @@ template <class Visit>
 void forFloatGroups(const TriangleState& state, Visit visit) {
     if (!state.perspective) return;
     for (const FloatGroup& group : field::perspective) visit(group);
-    if (state.chain && state.needsLod) visit(field::lod);
 }
 
 void emitAddFloat(Assembler& a, const Mem& to, const Mem& from) {

@@ -22,15 +22,6 @@ struct GlSpanIter {
     int32_t rowStep[2];  // of `edge`, when the long edge takes its small and its big column step
 };
 
-struct GlSpanFloatSteps {
-    float current;
-    float edge;
-    float xStep;
-    float chunkStep;
-    float step16;  // 16 x xStep
-    float rowStep[2];
-};
-
 // A perspective texture coordinate.
 struct GlSpanFloatIter {
     float current;
@@ -79,19 +70,17 @@ struct GlSpan {
     GlSpanIter blue;
     GlSpanIter alpha;  // 0 to 255
 
-    // Affine texture coordinates. The perspective fetches use the two x steps and `lodPixelStep` as scratch.
+    // Affine texture coordinates. The perspective fetches use the two x steps as scratch.
     GlSpanIter s;
     GlSpanIter t;
-    uint32_t unused0[2];
-    float lodPixelStep;
-    uint32_t unused1[3];
+    uint32_t unused0[6];
     GlSpanIter q;  // 8.24; only the MMX loop uses it
-    uint32_t unused2[4];
+    uint32_t unused1[4];
 
     GlSpanFloatIter sOverW;
     GlSpanFloatIter tOverW;
     GlSpanFloatIter qOverW;
-    GlSpanFloatSteps lod;  // rho squared x q/w
+    uint32_t unused2[7];
 
     // Texture level 0; the sizes include the border.
     const void* texels;
@@ -116,8 +105,8 @@ static_assert(sizeof(GlSpan) == 864);
 static_assert(offsetof(GlSpan, longStep) == 0x24 && offsetof(GlSpan, pixelStep) == 0x54);
 static_assert(offsetof(GlSpan, colorAddr) == 0x5C && offsetof(GlSpan, stencilPass) == 0xA4);
 static_assert(offsetof(GlSpan, red) == 0xD8 && offsetof(GlSpan, flatPixel) == 0xDC);
-static_assert(offsetof(GlSpan, s) == 0x138 && offsetof(GlSpan, lodPixelStep) == 0x170 && offsetof(GlSpan, q) == 0x180);
-static_assert(offsetof(GlSpan, sOverW) == 0x1A8 && offsetof(GlSpan, lod) == 0x208 && offsetof(GlSpan, texels) == 0x224);
+static_assert(offsetof(GlSpan, s) == 0x138 && offsetof(GlSpan, q) == 0x180);
+static_assert(offsetof(GlSpan, sOverW) == 0x1A8 && offsetof(GlSpan, texels) == 0x224);
 static_assert(offsetof(GlSpan, colors) == 0x238 && offsetof(GlSpan, texelBuffer) == 0x2B8);
 static_assert(offsetof(GlSpan, ditherBase) == 0x338 && offsetof(GlSpan, context) == 0x35C);
 

@@ -21,7 +21,6 @@ void forEachGroup(GlSpan& span, const SteppedGroups& groups, Visit visit) {
     if (groups.fog) visit(span.fog);
     if (groups.affineTexture) visit(span.s), visit(span.t);
     if (groups.perspectiveTexture) visit(span.sOverW), visit(span.tOverW), visit(span.qOverW);
-    if (groups.lod) visit(span.lod);
 }
 
 // A sliver's steps may wrap; the sums at its few pixels are right all the same.

@@ -15,7 +15,6 @@ struct SteppedGroups {
     bool fog;
     bool affineTexture;
     bool perspectiveTexture;
-    bool lod;
 };
 
 // Takes a record whose edges and planes are in window direction, turns them into walk direction, and calls

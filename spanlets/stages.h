@@ -23,9 +23,10 @@ GlSpanlet __glChooseStencilOpSpan(GLenum operation);  // null for anything but t
 // Fog from a factor interpolated between the vertices, or computed for each pixel from its eye distance.
 GlSpanlet chooseFogSpanlet(bool rgba, bool perPixel);
 
-// A texel fetch is no link of the chain: a textured colour stage or direct store calls it to fill `texelBuffer`.
+// A texel fetch is no link of the chain: a textured colour stage or direct store calls it to fill `texelBuffer`. An
+// exact one divides by q at every pixel, where the others divide at every 16th and step linearly between.
 enum FetchKind { kFetchAffine, kFetchPerspective, kFetchMinMag, kFetchMipmap };
 enum TexelKind { kTexelAlpha, kTexelIndex, kTexelRgb, kTexelRgba };
-GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel, bool clamped = false);
+GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel, bool clamped = false, bool exact = false);
 
 }  // namespace sarne

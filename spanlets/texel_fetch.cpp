@@ -2,6 +2,7 @@
 // the two filters, and queue what the sampler returns in `texelBuffer`.
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 #include "context.h"
 #include "fpu.h"
@@ -12,7 +13,7 @@
 namespace sarne {
 namespace {
 
-// Perspective is exact at the ends of a group, and linear in between.
+// Perspective is exact at the ends of a group, and linear in between, unless the hint asks for the best.
 constexpr int kGroupPixels = 16;
 constexpr uint32_t kGroupMask = 0xFFFF0000;
 
@@ -45,12 +46,22 @@ private:
 };
 
 struct TexturePoint {
-    float s, t, rhoSquared;
+    float s, t;
 };
 
-// The values that are linear on the screen, from the end of one group to the end of the next. A texture that clamps
-// either axis has its own walker, so that a repeating one pays nothing for the limit.
-template <bool withLod, bool clamped>
+// 16.16 holds coordinates below 32768, and a repeating texture wants only their low bits. A clamped coordinate beyond
+// that range is kept at its edge instead, where the texels are those of any larger one.
+template <bool clamped>
+TexturePoint limited(const GlTextureObject* texture, TexturePoint point) {
+    constexpr float kLargest = 32767;
+    if (clamped && texture->wrapS != GL_REPEAT) point.s = std::clamp(point.s, -kLargest, kLargest);
+    if (clamped && texture->wrapT != GL_REPEAT) point.t = std::clamp(point.t, -kLargest, kLargest);
+    return point;
+}
+
+// s/w, t/w and q/w, which are linear on the screen, from the end of one group to the end of the next. A texture that
+// clamps either axis has its own walker, so that a repeating one pays nothing for the limit.
+template <bool guarded, bool clamped>
 class PerspectiveWalker {
 public:
     explicit PerspectiveWalker(const GlSpan* span)
@@ -58,85 +69,183 @@ public:
           s_(span->sOverW.current),
           t_(span->tOverW.current),
           q_(span->qOverW.current),
-          lod_(withLod ? span->lod.current : 0),
           texture_(clamped ? span->context->textures.currentTexture : nullptr) {}
 
     TexturePoint point() const {
         const float inverse = reciprocalOrZero(q_);
-        const TexturePoint point{s_ * inverse, t_ * inverse, withLod ? lod_ * inverse : 0};
-        return clamped ? limited(point) : point;
+        return limited<clamped>(texture_, {s_ * inverse, t_ * inverse});
     }
 
-    // A group may end outside the triangle, beyond the horizon, where a level of detail would be nonsense.
+    // A group may end outside the triangle, beyond the horizon, where the coordinates would be nonsense; a walker that
+    // also measures the footprint runs toward 0 there instead.
     TexturePoint nextGroupEnd() {
         constexpr int32_t kSmallestDivisorBits = 0x3FFFFF;
         s_ += span_->sOverW.step16;
         t_ += span_->tOverW.step16;
         q_ += span_->qOverW.step16;
-        if (!withLod) return point();
-        lod_ += span_->lod.step16;
+        if (!guarded) return point();
         return std::bit_cast<int32_t>(roundToFloat(q_)) < kSmallestDivisorBits ? TexturePoint{} : point();
     }
 
 private:
-    // 16.16 holds coordinates below 32768, and a repeating texture wants only their low bits. A clamped coordinate
-    // beyond that range is kept at its edge instead, where the texels are those of any larger one.
-    TexturePoint limited(TexturePoint point) const {
-        constexpr float kLargest = 32767;
-        if (texture_->wrapS != GL_REPEAT) point.s = std::clamp(point.s, -kLargest, kLargest);
-        if (texture_->wrapT != GL_REPEAT) point.t = std::clamp(point.t, -kLargest, kLargest);
-        return point;
-    }
-
     const GlSpan* span_;
-    float s_, t_, q_, lod_;
+    float s_, t_, q_;
     const GlTextureObject* texture_;
 };
 
-struct RhoRamp {
-    float squared, xStep;
+// The same coordinates at every pixel, for the best perspective.
+template <bool clamped>
+class ExactCoordinates {
+public:
+    explicit ExactCoordinates(const GlSpan* span)
+        : s_(span->sOverW.current),
+          t_(span->tOverW.current),
+          q_(span->qOverW.current),
+          sStep_(span->sOverW.xStep),
+          tStep_(span->tOverW.xStep),
+          qStep_(span->qOverW.xStep),
+          texture_(clamped ? span->context->textures.currentTexture : nullptr) {}
 
-    void step() { squared += xStep; }
+    TexturePoint point() const {
+        const float inverse = reciprocalOrZero(q_);
+        return limited<clamped>(texture_, {s_ * inverse, t_ * inverse});
+    }
+    void step() { s_ += sStep_, t_ += tStep_, q_ += qStep_; }
+
+private:
+    float s_, t_, q_;
+    float sStep_, tStep_, qStep_;
+    const GlTextureObject* texture_;
+};
+
+// Rho squared, the squared number of level-0 texels that a pixel spans, at every pixel of a chunk. With S, T and Q the
+// interpolated s/w, t/w and q/w and W, H the texture's size, du/dx = W (S_x Q - S Q_x) / Q^2 and likewise in y and for
+// v. Those numerators are linear on the screen; the two in x do not change along a row and the two in y change by a
+// constant step, so that a pixel costs a division and a few products. Rho is the longer of the two sides of the
+// pixel's image in the texture, which never falls below the largest of the four derivatives nor exceeds their sum.
+class Footprint {
+public:
+    explicit Footprint(const GlSpan* span) {
+        const GlContext* ctx = span->context;
+        const GlTexLevel& base = *ctx->textures.currentTexture->levels[0];
+        const bool inTexels = ctx->span.rasterFlags & kRasterTexelSpace;
+        const float width = inTexels ? 1 : base.innerWidthF, height = inTexels ? 1 : base.innerHeightF;
+        const GlSpanFloatIter &s = span->sOverW, &t = span->tOverW, &q = span->qOverW;
+        const float u = s.current * width, v = t.current * height;
+        const float ux = s.xStep * width, vx = t.xStep * height, uy = s.yStep * width, vy = t.yStep * height;
+
+        const float alongU = ux * q.current - u * q.xStep, alongV = vx * q.current - v * q.xStep;
+        alongRow_ = alongU * alongU + alongV * alongV;
+        acrossU_ = uy * q.current - u * q.yStep;
+        acrossV_ = vy * q.current - v * q.yStep;
+        acrossUStep_ = uy * q.xStep - ux * q.yStep;
+        acrossVStep_ = vy * q.xStep - vx * q.yStep;
+        q_ = q.current;
+        qStep_ = q.xStep;
+    }
+
+    float rhoSquared() const {
+        const float acrossRow = acrossU_ * acrossU_ + acrossV_ * acrossV_;
+        const float inverse = reciprocalOrZero(q_), inverseSquared = inverse * inverse;
+        return std::max(alongRow_, acrossRow) * inverseSquared * inverseSquared;
+    }
+    void step() { acrossU_ += acrossUStep_, acrossV_ += acrossVStep_, q_ += qStep_; }
+    void advance(int pixels) {
+        acrossU_ += pixels * acrossUStep_, acrossV_ += pixels * acrossVStep_, q_ += pixels * qStep_;
+    }
+
+private:
+    float alongRow_;
+    float acrossU_, acrossV_, acrossUStep_, acrossVStep_;
+    float q_, qStep_;
+};
+
+// What a fetch that takes no level of detail measures.
+struct NoFootprint {
+    explicit NoFootprint(const GlSpan*) {}
+    void advance(int) {}
+};
+
+// The two samplers, read once for a stretch of pixels: a sampler might change any memory as far as the compiler knows.
+template <FetchKind fetch, TexelKind texel>
+class Samplers {
+public:
+    explicit Samplers(const GlContext* ctx)
+        : minify_(ctx->procs.texMinFilter),
+          magnify_(ctx->procs.texMagFilter),
+          crossover_(ctx->textures.currentTexture->crossover) {}
+
+    void sample(uint32_t s, uint32_t t, TexelWriter<texel>& out) const { out.append(minify_, 0, s, t); }
+
+    // The minification filter where rho squared exceeds the crossover, at the level of detail that it gives when the
+    // filter is a mipmap filter; the magnification filter elsewhere.
+    void sample(float rhoSquared, uint32_t s, uint32_t t, TexelWriter<texel>& out) const {
+        if (rhoSquared > crossover_) {
+            out.append(minify_, fetch == kFetchMipmap ? levelOfDetail(rhoSquared) : 0, s, t);
+        } else {
+            out.append(magnify_, 0, s, t);
+        }
+    }
+
+private:
+    GlFixedTexFilter minify_, magnify_;
+    float crossover_;
 };
 
 // One stretch of pixels along which s and t are linear, with the steps that the span holds.
-template <FetchKind fetch, TexelKind texel>
-void fetchRun(uint32_t coverage, const GlSpan* span, uint32_t s0, uint32_t t0, float rhoSquared,
+template <FetchKind fetch, TexelKind texel, class Measure>
+void fetchRun(uint32_t coverage, const GlSpan* span, uint32_t s0, uint32_t t0, Measure footprint,
               TexelWriter<texel>& out) {
-    const GlContext* ctx = span->context;
-    const GlFixedTexFilter minify = ctx->procs.texMinFilter;
+    const Samplers<fetch, texel> samplers(span->context);
     Ramp<true> s(s0, span->s.xStep), t(t0, span->t.xStep);
     if constexpr (fetch == kFetchAffine || fetch == kFetchPerspective) {
-        const auto sample = [&] { out.append(minify, 0, s.value, t.value); };
-        walkChunk(coverage, sample, s, t);
+        walkChunk(
+            coverage, [&] { samplers.sample(s.value, t.value, out); }, s, t);
     } else {
-        const float crossover = ctx->textures.currentTexture->crossover;
-        RhoRamp rho{rhoSquared, span->lodPixelStep};
-        const auto sample = [&] {
-            if (rho.squared > crossover) {
-                out.append(minify, fetch == kFetchMipmap ? levelOfDetail(rho.squared) : 0, s.value, t.value);
-            } else {
-                out.append(ctx->procs.texMagFilter, 0, s.value, t.value);
-            }
-        };
-        walkChunk(coverage, sample, s, t, rho);
+        walkChunk(
+            coverage, [&] { samplers.sample(footprint.rhoSquared(), s.value, t.value, out); }, s, t, footprint);
     }
 }
 
-template <FetchKind fetch, TexelKind texel, bool clamped = false>
+// The whole chunk with the division at every pixel.
+template <FetchKind fetch, TexelKind texel, bool clamped>
+void fetchExactly(uint32_t coverage, const GlSpan* span, TexelWriter<texel>& out) {
+    const Samplers<fetch, texel> samplers(span->context);
+    ExactCoordinates<clamped> coordinates(span);
+    if constexpr (fetch == kFetchPerspective) {
+        const auto sample = [&] {
+            const TexturePoint point = coordinates.point();
+            samplers.sample(toFixed(point.s), toFixed(point.t), out);
+        };
+        walkChunk(coverage, sample, coordinates);
+    } else {
+        Footprint footprint(span);
+        const auto sample = [&] {
+            const TexturePoint point = coordinates.point();
+            samplers.sample(footprint.rhoSquared(), toFixed(point.s), toFixed(point.t), out);
+        };
+        walkChunk(coverage, sample, coordinates, footprint);
+    }
+}
+
+template <FetchKind fetch, TexelKind texel, bool clamped = false, bool exact = false>
 PIXEL_LOOP void SPANLET fetchTexels(uint32_t coverage, GlSpan* span) {
     TexelWriter<texel> out(span);
+    constexpr bool kMeasured = fetch == kFetchMinMag || fetch == kFetchMipmap;
+    using Measure = std::conditional_t<kMeasured, Footprint, NoFootprint>;
     if constexpr (fetch == kFetchAffine) {
-        fetchRun<fetch>(coverage, span, span->s.current, span->t.current, 0, out);
+        fetchRun<fetch>(coverage, span, span->s.current, span->t.current, NoFootprint(span), out);
+    } else if constexpr (exact) {
+        fetchExactly<fetch, texel, clamped>(coverage, span, out);
     } else {
-        constexpr bool kWithLod = fetch != kFetchPerspective;
-        PerspectiveWalker<kWithLod, clamped> walker(span);
+        PerspectiveWalker<kMeasured, clamped> walker(span);
+        Measure footprint(span);
         for (TexturePoint start = walker.point(); coverage != 0; coverage <<= kGroupPixels) {
             const TexturePoint end = walker.nextGroupEnd();
             span->s.xStep = toFixed((end.s - start.s) / kGroupPixels);
             span->t.xStep = toFixed((end.t - start.t) / kGroupPixels);
-            if (kWithLod) span->lodPixelStep = (end.rhoSquared - start.rhoSquared) / kGroupPixels;
-            fetchRun<fetch>(coverage & kGroupMask, span, toFixed(start.s), toFixed(start.t), start.rhoSquared, out);
+            fetchRun<fetch>(coverage & kGroupMask, span, toFixed(start.s), toFixed(start.t), footprint, out);
+            footprint.advance(kGroupPixels);
             start = end;
         }
     }
@@ -191,8 +300,30 @@ constexpr GlSpanlet kFetches[2][4][4] = {
     },
 };
 
+// Under the best perspective each pixel has its own division. These members have no names of their own.
+template <FetchKind fetch, bool clamped>
+constexpr GlSpanlet kExactFetches[4] = {
+    fetchTexels<fetch, kTexelAlpha, clamped, true>,
+    fetchTexels<fetch, kTexelIndex, clamped, true>,
+    fetchTexels<fetch, kTexelRgb, clamped, true>,
+    fetchTexels<fetch, kTexelRgba, clamped, true>,
+};
+
+template <bool clamped>
+GlSpanlet exactFetch(FetchKind fetch, TexelKind texel) {
+    switch (fetch) {
+    case kFetchPerspective: return kExactFetches<kFetchPerspective, clamped>[texel];
+    case kFetchMinMag: return kExactFetches<kFetchMinMag, clamped>[texel];
+    case kFetchMipmap: return kExactFetches<kFetchMipmap, clamped>[texel];
+    default: return kFetches[clamped][fetch][texel];
+    }
+}
+
 }  // namespace
 
-GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel, bool clamped) { return kFetches[clamped][fetch][texel]; }
+GlSpanlet chooseTexelFetch(FetchKind fetch, TexelKind texel, bool clamped, bool exact) {
+    if (exact) return clamped ? exactFetch<true>(fetch, texel) : exactFetch<false>(fetch, texel);
+    return kFetches[clamped][fetch][texel];
+}
 
 }  // namespace sarne

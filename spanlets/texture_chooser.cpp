@@ -95,10 +95,12 @@ uint32_t chooseTexturing(GlContext* ctx, bool alphaNeeded) {
     procs.texMinFilter = fixedFilter(texture.minFilter);
     procs.texMagFilter = fixedFilter(texture.magFilter);
     const TexelKind texel = texelKind(ctx, texture.envBase, code);
-    const GlSpanlet generated = generatedFetch(ctx, texture, texel);
     const bool clamped = texture.wrapS != GL_REPEAT || texture.wrapT != GL_REPEAT;
+    // Generated code steps linearly between segment ends, which the best perspective does not allow.
+    const bool exact = ctx->state.hints.perspectiveCorrection == GL_NICEST;
+    const GlSpanlet generated = exact ? nullptr : generatedFetch(ctx, texture, texel);
     procs.spanletTexelFetch =
-        generated ? generated : chooseTexelFetch(fetchKind(texture, ctx->span.rasterFlags), texel, clamped);
+        generated ? generated : chooseTexelFetch(fetchKind(texture, ctx->span.rasterFlags), texel, clamped, exact);
     return code;
 }
 

@@ -15,7 +15,6 @@
 #include "icd/buffer_lock.h"
 #include "spanlets/plane.h"
 #include "spanlets/row_walk.h"
-#include "spanlets/triangle_lod.h"
 #include "spanlets/walk.h"
 
 namespace sarne {
@@ -180,8 +179,8 @@ private:
         span_.texLog2Width = level.log2Width;
         span_.texLog2Height = level.log2Height;
 
-        groups_.lod = texture.minFilter != texture.magFilter;
-        groups_.perspectiveTexture = groups_.lod || (flags_ & kRasterPerspective);
+        // A fetch that measures the level of detail reads the x and y steps of s/w, t/w and q/w.
+        groups_.perspectiveTexture = texture.minFilter != texture.magFilter || (flags_ & kRasterPerspective);
         groups_.affineTexture = !groups_.perspectiveTexture;
         if (groups_.affineTexture) {
             setGroup(span_.s, frame_.planeOf([](const GlVertex& v) { return v.texture[kCoordS]; }), 0, toFixed);
@@ -191,10 +190,6 @@ private:
         setPerspectiveCoord(span_.sOverW, kCoordS);
         setPerspectiveCoord(span_.tOverW, kCoordT);
         setPerspectiveCoord(span_.qOverW, kCoordQ);
-        if (groups_.lod) {
-            __glComputeTriangleLod(ctx_, &span_, frame_.top, frame_.bottom, frame_.middle, frame_.dxLong, frame_.dyLong,
-                                   frame_.dxUpper, frame_.dyUpper, longSlope_, frame_.dx0, frame_.dy0);
-        }
     }
 
     void setPerspectiveCoord(GlSpanFloatIter& group, TexCoordIndex coord) const {

@@ -73,7 +73,6 @@ TEST(Chain, SpanletsSeeTheSameChunksAsBehindTheGenericSetup) {
                 expectClose(actual.sOverW, expected.sOverW, "s");
                 expectClose(actual.tOverW, expected.tOverW, "t");
                 expectClose(actual.qOverW, expected.qOverW, "q");
-                expectClose(actual.lod, expected.lod, "lod");
             } else {
                 expectClose(actual.s, expected.s, 1 << 6, "s");
                 expectClose(actual.t, expected.t, 1 << 6, "t");

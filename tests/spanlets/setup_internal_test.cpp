@@ -145,7 +145,7 @@ TEST_F(Setup, EveryChunkStartsOnThePlanesOfItsAttributes) {
             if (perspective) {
                 ASSERT_NEAR(s.sOverW.current + i * s.sOverW.step16 / 16, x / 64, 1e-4);
                 ASSERT_NEAR(s.tOverW.current + i * s.tOverW.xStep, y / 128, 1e-4);
-                ASSERT_NEAR(s.lod.current / s.qOverW.current, 16, 0.01) << "a pixel is 4 texels high";
+                ASSERT_NEAR(s.tOverW.yStep, 1 / 128.0, 1e-6) << "the fetch measures the footprint from it";
             } else {
                 ASSERT_NEAR(real(s.s), x / 32, 0.002);
                 ASSERT_NEAR(real(s.t), y / 64, 0.002);

@@ -123,18 +123,21 @@ void FASTCALL recordSample(const GlTextureObject*, int32_t lod, int32_t s, int32
 class Fetches : public SpanRig {
 protected:
     Fetches() {
+        texture.levels = &level;
         ctx->textures.currentTexture = &texture;
         procs.texMinFilter = recordSample<'m'>;
         procs.texMagFilter = recordSample<'M'>;
         span.qOverW.current = 1;
     }
 
-    std::vector<Sample> fetch(FetchKind kind, uint32_t coverage, TexelKind texel = kTexelRgb) {
+    std::vector<Sample> fetch(FetchKind kind, uint32_t coverage, TexelKind texel = kTexelRgb, bool exact = false) {
         gSamples.clear();
-        run(chooseTexelFetch(kind, texel), coverage);
+        run(chooseTexelFetch(kind, texel, false, exact), coverage);
         return gSamples;
     }
 
+    GlTexLevel base{.innerWidthF = 16, .innerHeightF = 8};
+    GlTexLevel* level = &base;
     GlTextureObject texture{.crossover = 1};
 };
 
@@ -181,19 +184,49 @@ TEST_F(Fetches, CoordinatesAreExactEverySixteenPixelsAndLinearBetween) {
     EXPECT_EQ(fetch(kFetchPerspective, kFirstPixelBit).at(0).s, 0);
 }
 
-TEST_F(Fetches, RhoChoosesTheFilterAndTheLevel) {
-    // Rho squared is 1 + the position.
-    span.qOverW.current = 0.5;
-    span.lod = {.current = 0.5, .step16 = 8};
-    const auto samples = fetch(kFetchMipmap, 0xF0000001);
-    const std::pair<char, int32_t> expected[] = {
-        {'M', 0}, {'m', 0x8000}, {'m', 0xC000}, {'m', 0x10000}, {'m', 0x28000}};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(std::pair(samples.at(i).filter, samples.at(i).lod), expected[i]);
+// The best perspective divides at every pixel: at position 8, s/w = 2.5 and q/w = 1.5.
+TEST_F(Fetches, TheBestPerspectiveIsExactAtEveryPixel) {
+    span.sOverW = {.current = 1, .xStep = 3 / 16.0f, .step16 = 3};
+    span.tOverW = {.current = 0, .xStep = -2 / 16.0f, .step16 = -2};
+    span.qOverW = {.current = 1, .xStep = 1 / 16.0f, .step16 = 1};
+    for (FetchKind kind : {kFetchPerspective, kFetchMinMag, kFetchMipmap}) {
+        const Sample linear = fetch(kind, kFirstPixelBit >> 8).at(0),
+                     exact = fetch(kind, kFirstPixelBit >> 8, kTexelRgb, true).at(0);
+        EXPECT_NEAR(linear.s, 1.5 * 65536, 4) << "halfway between 1 and 2";
+        EXPECT_NEAR(exact.s, 2.5 / 1.5 * 65536, 4);
+        EXPECT_NEAR(exact.t, -1 / 1.5 * 65536, 4);
+    }
+}
 
-    texture.crossover = 2;
+// With s/w = x, t/w = 4y and q/w = 1 + x on a 16 x 8 texture, u = 16 x / (1 + x) and v = 32 y / (1 + x): at y = 0,
+// du/dx = 16 / (1 + x)^2, dv/dy = 32 / (1 + x), and the other two are 0. Rho is the larger, log2 of it the level.
+TEST_F(Fetches, RhoIsMeasuredAtEveryPixel) {
+    span.sOverW = {.current = 0, .xStep = 1, .step16 = 16};
+    span.tOverW = {.current = 0, .yStep = 4};
+    span.qOverW = {.current = 1, .xStep = 1, .step16 = 16};
+    const int positions[] = {0, 1, 3, 15, 16, 31};
+    uint32_t coverage = 0;
+    for (int i : positions) coverage |= kFirstPixelBit >> i;
+    for (bool exact : {false, true}) {
+        const auto samples = fetch(kFetchMipmap, coverage, kTexelRgb, exact);
+        ASSERT_EQ(samples.size(), std::size(positions));
+        for (size_t n = 0; n < std::size(positions); ++n) {
+            const double x = positions[n], rho = std::max(16 / ((1 + x) * (1 + x)), 32 / (1 + x));
+            const Sample& sample = samples[n];
+            if (rho <= 1) {
+                EXPECT_EQ(std::pair(sample.filter, sample.lod), std::pair('M', 0)) << "magnified at " << x;
+                continue;
+            }
+            EXPECT_EQ(sample.filter, 'm') << x;
+            EXPECT_NEAR(sample.lod / 65536.0, std::log2(rho), 0.05) << "at " << x;
+        }
+    }
+
+    texture.crossover = 200;  // rho squared
     const auto twoFilters = fetch(kFetchMinMag, 0x60000000);
     EXPECT_EQ(std::tuple(twoFilters.at(0).filter, twoFilters.at(1).filter, twoFilters.at(1).lod),
-              std::tuple('M', 'm', 0));
+              std::tuple('m', 'M', 0))
+        << "rho 16 at position 1, and 32 / 3 at position 2";
 }
 
 }  // namespace
