@@ -82,8 +82,10 @@ void drawLine(const State& state, Memory& memory, const Line& line) {
     }
 }
 
-// A centre exactly on an edge belongs to the triangle above or left of it. So triangles that share an edge share no
-// pixel, and the dummy triangle (1, 0), (0, 1), (0, 0) covers none.
+// Pixel centres lie at whole coordinates, and rows run down the screen. A triangle leaves out the centres that lie
+// exactly on its top or left edges and keeps those on its bottom or right edges, so that such a centre belongs to the
+// triangle above it or to its left. Triangles that share an edge share no pixel, and the dummy triangle (1, 0),
+// (0, 1), (0, 0) covers none.
 void drawTriangle(const State& state, Memory& memory, const std::array<Vertex, 3>& corners) {
     std::array<GridPoint, 3> points;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -107,6 +109,8 @@ void drawTriangle(const State& state, Memory& memory, const std::array<Vertex, 3
     }
 }
 
+// The host has chosen the rows. Within a row a part keeps a centre that lies exactly on its left edge and leaves out
+// one on its right edge: unlike a triangle's, a centre on an upright edge belongs to the part on its right.
 void drawTrapezoid(const State& state, Memory& memory, const Trapezoid& part) {
     PixelPipeline pipeline(state, memory, part.planes);
     const Box scissor = state.box(kScissorFirst, kScissorLast);

@@ -88,6 +88,14 @@ TEST_F(EngineModel, TrianglesShareNoPixelAndTheDummyDrawsNone) {
     const char* expected[] = {"........", "........", "..1112..", "..1122..", "..1222..", "..2222..", "........"};
     for (int y = 0; y < 7; ++y) EXPECT_EQ(row(y), expected[y]) << y;
     EXPECT_EQ(engine.counts().triangles, 2);
+
+    // Centres on an upright edge, x = 4, belong to the triangle on its left.
+    fill(0, 0x00070007, 0);
+    send({{0x44, 0x50880000}});
+    burst(0x40200000, {1, real(1), real(1), 1, real(4), real(1), 1, real(4), real(5)});
+    burst(0x40200000, {2, real(4), real(1), 2, real(7), real(5), 2, real(4), real(5)});
+    const char* upright[] = {"........", "........", "..111...", "...112..", "....122.", ".....222", "........"};
+    for (int y = 0; y < 7; ++y) EXPECT_EQ(row(y), upright[y]) << y;
     EXPECT_EQ(engine.state(0x58), 0x00070007u) << "a burst passes over the scissor registers";
     EXPECT_TRUE(engine.faults().empty());
 }
