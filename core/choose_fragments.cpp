@@ -29,21 +29,25 @@ struct StageList {
     }
 };
 
-// The stages that walk the stencil and depth buffers, which spans and lines do differently.
-struct BufferTests {
+// The stages that spans and lines do differently: those that walk the stencil and depth buffers, and texturing, whose
+// level of detail a span takes from its triangle and a line from its length.
+struct OwnStages {
     Stage stencil;
     Stage stencilPass;  // the depth-pass operation, without a depth test
     Stage depth;
     Stage depthWithStencilOps;
+    Stage texture;
 };
 
-constexpr BufferTests kSpanTests = {TWIN_STAGES(__glSpanStageStencilTest), TWIN_STAGES(__glSpanStageStencilPass),
-                                    TWIN_STAGES(__glSpanStageDepthTest), TWIN_STAGES(__glSpanStageDepthTestStencilOps)};
-constexpr BufferTests kOffsetSpanTests = {kSpanTests.stencil, kSpanTests.stencilPass,
-                                          TWIN_STAGES(__glSpanStageDepthTestOffset),
-                                          TWIN_STAGES(__glSpanStageDepthTestOffsetStencilOps)};
-constexpr BufferTests kLineTests = {TWIN_STAGES(__glLineStageStencilTest), TWIN_STAGES(__glLineStageStencilPass),
-                                    TWIN_STAGES(__glLineStageDepthTest), TWIN_STAGES(__glLineStageDepthTestStencilOps)};
+constexpr OwnStages kSpanStages = {TWIN_STAGES(__glSpanStageStencilTest), TWIN_STAGES(__glSpanStageStencilPass),
+                                   TWIN_STAGES(__glSpanStageDepthTest), TWIN_STAGES(__glSpanStageDepthTestStencilOps),
+                                   TWIN_STAGES(__glSpanStageTexture)};
+constexpr OwnStages kOffsetSpanStages = {kSpanStages.stencil, kSpanStages.stencilPass,
+                                         TWIN_STAGES(__glSpanStageDepthTestOffset),
+                                         TWIN_STAGES(__glSpanStageDepthTestOffsetStencilOps), kSpanStages.texture};
+constexpr OwnStages kLineStages = {TWIN_STAGES(__glLineStageStencilTest), TWIN_STAGES(__glLineStageStencilPass),
+                                   TWIN_STAGES(__glLineStageDepthTest), TWIN_STAGES(__glLineStageDepthTestStencilOps),
+                                   TWIN_STAGES(__glLineStageTexture)};
 
 // With a stencil test even failing fragments leave a trace.
 bool noFragmentHasEffect(const GlContext* ctx) {
@@ -51,7 +55,7 @@ bool noFragmentHasEffect(const GlContext* ctx) {
            ctx->depthBuffer.depthFunc == GL_NEVER;
 }
 
-void addBufferTests(StageList& stages, GlRasterFlags flags, const BufferTests& tests) {
+void addBufferTests(StageList& stages, GlRasterFlags flags, const OwnStages& tests) {
     if (flags & kRasterStencilTest) {
         stages.add(tests.stencil);
         stages.add(flags & kRasterDepthTest ? tests.depthWithStencilOps : tests.stencilPass);
@@ -68,18 +72,18 @@ GlStageProc shadeStage(GlRasterFlags flags) {
 
 // Stencil and depth come first, so that hidden pixels are never textured, unless the alpha test needs the colours to
 // decide which fragments reach them.
-void addTestsAndColor(const GlContext* ctx, StageList& stages, const BufferTests& tests) {
+void addTestsAndColor(const GlContext* ctx, StageList& stages, const OwnStages& own) {
     const GlRasterFlags flags = ctx->span.rasterFlags;
-    if (!(flags & kRasterAlphaTest)) addBufferTests(stages, flags, tests);
+    if (!(flags & kRasterAlphaTest)) addBufferTests(stages, flags, own);
     stages.add({shadeStage(flags), shadeStage(flags)});
-    if (flags & kRasterTexture) stages.add(TWIN_STAGES(__glSpanStageTexture));
+    if (flags & kRasterTexture) stages.add(own.texture);
     if (flags & kRasterFragmentFog) {
         const bool exact = ctx->state.hints.fog == GL_NICEST;
         stages.add(exact ? TWIN_STAGES(__glSpanStageFogExact) : TWIN_STAGES(__glSpanStageFogFactor));
     }
     if (flags & kRasterAlphaTest) {
         stages.add(TWIN_STAGES(__glSpanStageAlphaTest));
-        addBufferTests(stages, flags, tests);
+        addBufferTests(stages, flags, own);
     }
 }
 
@@ -119,7 +123,7 @@ void __glChooseSpanProcs(GlContext* ctx) {
     // Even with the viewport inside the window: rounding can carry an edge one pixel beyond it.
     stages.add({__glSpanStageCropToWindow, nullptr});
     if (flags & kRasterPolygonStipple) stages.add(TWIN_STAGES(__glSpanStagePolygonStipple));
-    addTestsAndColor(ctx, stages, flags & kRasterPolygonOffset ? kOffsetSpanTests : kSpanTests);
+    addTestsAndColor(ctx, stages, flags & kRasterPolygonOffset ? kOffsetSpanStages : kSpanStages);
     const int storeStart = stages.count;
     stages.add({ctx->drawBuffer->storeSpan, ctx->drawBuffer->storeSpanMasked});
 
@@ -141,7 +145,7 @@ void chooseLineStages(GlContext* ctx) {
     if (ctx->span.rasterFlags & kRasterLineStipple) stages.add({__glLineStageStipple, nullptr});
     const int repeatStart = stages.count;
     stages.add(TWIN_STAGES(__glLineStageCropToWindow));
-    addTestsAndColor(ctx, stages, kLineTests);
+    addTestsAndColor(ctx, stages, kLineStages);
     const int storeStart = stages.count;
     stages.add(lineStoreStage(ctx));
 

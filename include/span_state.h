@@ -30,13 +30,17 @@ struct GlEdge {
     uint32_t fraction;
 };
 
-// The texture values that are linear in window space: s/w, t/w, q/w and the level-of-detail term times q/w.
+// The texture values that are linear in window space: s/w, t/w and q/w. The level of detail is not among them: it
+// grows with the square of the distance, and is measured at each fragment from these and their gradients.
 struct GlTextureTerms {
-    float s, t, q, lod;
+    float s, t, q;
 
     float& operator[](int term) { return reinterpret_cast<float*>(this)[term]; }
     const float& operator[](int term) const { return reinterpret_cast<const float*>(this)[term]; }
 };
+
+constexpr int kTextureTermCount = 3;
+static_assert(sizeof(GlTextureTerms) == kTextureTermCount * sizeof(float));
 
 // Depth takes all of 32 bits, so it is interpolated in 64: an overshoot then saturates instead of wrapping around.
 using GlWideDepth = int64_t;

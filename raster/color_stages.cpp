@@ -2,6 +2,7 @@
 #include "core/color_convert.h"
 #include "raster/alpha_test.h"
 #include "raster/fog.h"
+#include "raster/line_stages.h"
 #include "raster/shading.h"
 #include "raster/span_stages.h"
 #include "raster/stage_loops.h"
@@ -23,13 +24,28 @@ struct Ramp {
     }
 };
 
-template <bool masked>
-bool texture(GlContext* ctx) {
+// OpenGL takes the level of detail from the derivatives of the texture coordinates at each fragment. Rho grows with the
+// square of the distance, so it is measured at every pixel from its own s, t and q: on a span with the triangle's
+// gradients, on a line along the whole line.
+template <bool masked, class Rho>
+bool texture(GlContext* ctx, Rho rhoAt) {
     const GlSpanState& span = ctx->span;
     Ramp<GlTextureTerms> terms{span.texture, span.textureDx};
-    const auto apply = [&](int i) { applyTexture(ctx, &span.colors[i], terms.value); };
+    const auto apply = [&](int i) { applyTexture(ctx, &span.colors[i], terms.value, rhoAt(terms.value)); };
     forEachPixel<masked>(span, apply, terms);
     return false;
+}
+
+template <bool masked>
+bool textureSpan(GlContext* ctx) {
+    const auto rho = ctx->procs.texLodTriangle;
+    return texture<masked>(ctx, [=](const GlTextureTerms& at) { return rho(ctx, &ctx->span, at.s, at.t, at.q); });
+}
+
+template <bool masked>
+bool textureLine(GlContext* ctx) {
+    const auto rho = ctx->procs.texLod;
+    return texture<masked>(ctx, [=](const GlTextureTerms& at) { return rho(ctx, at.s, at.t, at.q); });
 }
 
 float clampedFactor(const GlContext*, float factor) { return clampFromZero(factor, 1.0f); }
@@ -81,8 +97,11 @@ bool __glSpanStageShadeIndexFlat(GlContext* ctx) {
     return false;
 }
 
-bool __glSpanStageTexture(GlContext* ctx) { return texture<kPrimary>(ctx); }
-bool __glSpanStageTextureMasked(GlContext* ctx) { return texture<kMasked>(ctx); }
+bool __glSpanStageTexture(GlContext* ctx) { return textureSpan<kPrimary>(ctx); }
+bool __glSpanStageTextureMasked(GlContext* ctx) { return textureSpan<kMasked>(ctx); }
+
+bool __glLineStageTexture(GlContext* ctx) { return textureLine<kPrimary>(ctx); }
+bool __glLineStageTextureMasked(GlContext* ctx) { return textureLine<kMasked>(ctx); }
 
 bool __glSpanStageFogFactor(GlContext* ctx) { return fog<kPrimary, clampedFactor>(ctx); }
 bool __glSpanStageFogFactorMasked(GlContext* ctx) { return fog<kMasked, clampedFactor>(ctx); }

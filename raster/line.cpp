@@ -74,12 +74,6 @@ void __glSetupLineSegment(GlContext* ctx, const GlVertex* a, const GlVertex* b) 
     line.yCarryStep = line.yMajor ? majorStep : minorStep;
 }
 
-GlTextureTerms textureTermsWithLod(GlContext* ctx, const GlVertex* v) {
-    GlTextureTerms terms = textureTermsOf(v);
-    terms.lod = ctx->procs.texLod(ctx, terms.s, terms.t, terms.q) * terms.q;
-    return terms;
-}
-
 void setupLineValues(GlContext* ctx, const GlVertex* a, const GlVertex* b) {
     GlSpanState& span = ctx->span;
     const GlRasterFlags flags = span.rasterFlags;
@@ -96,8 +90,9 @@ void setupLineValues(GlContext* ctx, const GlVertex* a, const GlVertex* b) {
     }
     if (flags & kRasterFragmentFog) start(fogCoordinate(ctx, a), fogCoordinate(ctx, b), span.fog, span.fogDx);
     if (flags & kRasterTexture) {
-        const GlTextureTerms from = textureTermsWithLod(ctx, a), to = textureTermsWithLod(ctx, b);
-        for (int i = 0; i < kTermCount; ++i) start(from[i], to[i], span.texture[i], span.textureDx[i]);
+        // The texture stage measures rho at each pixel, along the whole line.
+        const GlTextureTerms from = textureTermsOf(a), to = textureTermsOf(b);
+        for (int i = 0; i < kTextureTermCount; ++i) start(from[i], to[i], span.texture[i], span.textureDx[i]);
     }
     if (flags & kRasterColorVaries) {
         // The first pixel takes the first vertex's colour as it is.

@@ -20,6 +20,10 @@ bool __glLineStageStipple(GlContext* ctx);
 bool __glLineStageCropToWindow(GlContext* ctx);
 bool __glLineStageCropToWindowMasked(GlContext* ctx);
 
+// A line measures its texture's level of detail along its length; the other colour stages are the span stages.
+bool __glLineStageTexture(GlContext* ctx);
+bool __glLineStageTextureMasked(GlContext* ctx);
+
 bool __glLineStageStencilTest(GlContext* ctx);
 bool __glLineStageStencilTestMasked(GlContext* ctx);
 bool __glLineStageStencilPass(GlContext* ctx);

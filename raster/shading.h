@@ -1,29 +1,33 @@
 // Small steps that every kind of primitive takes in colouring a pixel.
 #pragma once
 
+#include <utility>
+
 #include "context.h"
 #include "geometry/matrix_math.h"
 
 namespace sarne {
 
-// Interpolated values come in fours: the colour channels, or the texture terms.
+// Colours are interpolated in fours, a value for each channel.
 constexpr int kTermCount = 4;
 
 // A colour index takes only the first channel.
 inline int colorChannelCount(GlRasterFlags flags) { return flags & kRasterRgba ? kTermCount : 1; }
 
+// Every sum is formed before any is stored, so that the steps need not be read again after each store.
 template <class Terms>
 [[gnu::always_inline]] inline void addTerms(Terms& sum, const Terms& step) {
-    sum = {sum[0] + step[0], sum[1] + step[1], sum[2] + step[2], sum[3] + step[3]};
+    [&]<int... i>(std::integer_sequence<int, i...>) { sum = {(sum[i] + step[i])...}; }
+    (std::make_integer_sequence<int, sizeof(Terms) / sizeof(float)>());
 }
 
-// The level-of-detail term is left to the caller.
-inline GlTextureTerms textureTermsOf(const GlVertex* v) { return {v->texture.x, v->texture.y, v->texture.w, 0}; }
+inline GlTextureTerms textureTermsOf(const GlVertex* v) { return {v->texture.x, v->texture.y, v->texture.w}; }
 
-// Divides the perspective out of the terms, samples the texture and combines the texel into the colour.
-inline void applyTexture(GlContext* ctx, GlColor* color, const GlTextureTerms& terms) {
+// Divides the perspective out of the terms, samples the texture at the fragment's rho and combines the texel into the
+// colour.
+inline void applyTexture(GlContext* ctx, GlColor* color, const GlTextureTerms& terms, float rho) {
     const float w = reciprocalOrZero(terms.q);
-    ctx->procs.textureFragment(ctx, color, terms.s * w, terms.t * w, terms.lod * w);
+    ctx->procs.textureFragment(ctx, color, terms.s * w, terms.t * w, rho);
 }
 
 // A point, a bitmap or an image takes one texel at its vertex. It has no footprint to measure, so that is magnified.

@@ -29,7 +29,7 @@ struct CoverageTriangle {
     Position snapped[3];  // top, middle, bottom
     CoverageEdge edges[3];
     CoverageSamples samples;
-    AttributePlane color[kTermCount], texture[kTermCount], z, fog;
+    AttributePlane color[kTermCount], texture[kTextureTermCount], z, fog;
     double zOffset;
 };
 
@@ -61,7 +61,7 @@ void setupPlanes(const GlContext* ctx, CoverageTriangle& t) {
         }
     }
     if (flags & kRasterTexture) {
-        for (int i = 0; i < kTermCount; ++i) {
+        for (int i = 0; i < kTextureTermCount; ++i) {
             t.texture[i] = planeOf([i](const TriangleCorner& c) { return c.texture[i]; });
         }
     }
@@ -96,8 +96,8 @@ GlColor fringeColor(GlContext* ctx, const CoverageTriangle& t, Position fromTop)
     }
     if (flags & kRasterTexture) {
         GlTextureTerms terms;
-        for (int i = 0; i < kTermCount; ++i) terms[i] = __glEvaluatePlane(t.texture[i], fromTop);
-        applyTexture(ctx, &color, terms);
+        for (int i = 0; i < kTextureTermCount; ++i) terms[i] = __glEvaluatePlane(t.texture[i], fromTop);
+        applyTexture(ctx, &color, terms, ctx->procs.texLodTriangle(ctx, &ctx->span, terms.s, terms.t, terms.q));
     }
     return color;
 }
@@ -164,9 +164,11 @@ Columns drawFringe(GlContext* ctx, const CoverageTriangle& t, int y) {
 void moveAlongRow(GlContext* ctx, int pixels) {
     GlSpanState& span = ctx->span;
     const GlRasterFlags flags = span.rasterFlags;
-    for (int i = 0; i < kTermCount; ++i) {
-        if (flags & kRasterColorVaries) span.color[i] += pixels * span.colorDx[i];
-        if (flags & kRasterTexture) span.texture[i] += pixels * span.textureDx[i];
+    if (flags & kRasterColorVaries) {
+        for (int i = 0; i < kTermCount; ++i) span.color[i] += pixels * span.colorDx[i];
+    }
+    if (flags & kRasterTexture) {
+        for (int i = 0; i < kTextureTermCount; ++i) span.texture[i] += pixels * span.textureDx[i];
     }
     if (flags & kRasterFragmentFog) span.fog += pixels * span.fogDx;
     if (flags & kRasterStencilTest) span.stencilAddress += byteDistance(*ctx->stencilBuffer.head.surface, pixels, 0);

@@ -71,23 +71,13 @@ void setupColorGradients(GlContext* ctx, const SortedTriangle& t, const PlaneSol
     }
 }
 
-// The level-of-detail procedure reads the gradients of s, t and q, so those come first.
+// The texture stage measures rho at each fragment from these gradients and the fragment's own s, t and q.
 void setupTextureGradients(GlContext* ctx, SortedTriangle& t, const PlaneSolver& plane) {
     GlSpanState& span = ctx->span;
-    TriangleCorner* const corners[] = {&t.top, &t.middle, &t.bottom};
-    const auto solve = [&](float GlTextureTerms::*term) {
-        plane.solve(t.top.texture.*term, t.middle.texture.*term, t.bottom.texture.*term, span.textureDx.*term,
-                    span.textureDy.*term);
-    };
-    for (TriangleCorner* corner : corners) corner->texture = textureTermsOf(corner->vertex);
-    solve(&GlTextureTerms::s);
-    solve(&GlTextureTerms::t);
-    solve(&GlTextureTerms::q);
-    for (TriangleCorner* corner : corners) {
-        GlTextureTerms& terms = corner->texture;
-        terms.lod = ctx->procs.texLodTriangle(ctx, &span, terms.s, terms.t, terms.q) * terms.q;
+    for (TriangleCorner* corner : {&t.top, &t.middle, &t.bottom}) corner->texture = textureTermsOf(corner->vertex);
+    for (int i = 0; i < kTextureTermCount; ++i) {
+        plane.solve(t.top.texture[i], t.middle.texture[i], t.bottom.texture[i], span.textureDx[i], span.textureDy[i]);
     }
-    solve(&GlTextureTerms::lod);
 }
 
 void setupEdge(GlEdge& edge, float start, float slope) {
@@ -151,7 +141,7 @@ void __glSetupEdgeAttributes(GlContext* ctx, const TriangleCorner& corner, float
         }
     }
     if (flags & kRasterTexture) {
-        for (int i = 0; i < kTermCount; ++i) {
+        for (int i = 0; i < kTextureTermCount; ++i) {
             start(corner.texture[i], span.textureDx[i], span.textureDy[i], span.texture[i], span.textureSmallStep[i],
                   span.textureBigStep[i]);
         }

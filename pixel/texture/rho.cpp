@@ -16,14 +16,15 @@ float squaredTexelDistance(const GlContext* ctx, float ds, float dt) {
 
 }  // namespace
 
-// Central differences over the neighbouring pixels, two apart, in the direction where they are larger.
+// At the fragment itself, d(s/q)/dx = (q ds/dx - s dq/dx) / q^2, and likewise for t and along y. The longer of the two
+// directions' derivatives lies within OpenGL's bounds for the scale factor.
 float __glComputeTriangleRho(GlContext* ctx, const GlSpanState* span, float s, float t, float q) {
+    const float inverseQ = reciprocalOrZero(q), perQSquared = inverseQ * inverseQ;
     const auto across = [=](const GlTextureTerms& step) {
-        const float before = reciprocalOrZero(q - step.q), after = reciprocalOrZero(q + step.q);
-        return squaredTexelDistance(ctx, (s + step.s) * after - (s - step.s) * before,
-                                    (t + step.t) * after - (t - step.t) * before);
+        return squaredTexelDistance(ctx, (q * step.s - s * step.q) * perQSquared,
+                                    (q * step.t - t * step.q) * perQSquared);
     };
-    return std::max(across(span->textureDx), across(span->textureDy)) / 4;
+    return std::max(across(span->textureDx), across(span->textureDy));
 }
 
 // Along the whole line, at the point (s, t, q): d(s/q) = (ds - (s/q) dq) / q, which does not depend on where the
