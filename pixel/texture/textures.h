@@ -38,9 +38,6 @@ bool sameSamplingParams(const A& a, const B& b) {
 
 constexpr bool isProxyTarget(GLenum target) { return target == GL_PROXY_TEXTURE_1D || target == GL_PROXY_TEXTURE_2D; }
 
-// An object that is also bound in another context may be in use on another thread, so it is not to be changed.
-inline bool isBoundElsewhere(const GlTextureObject* obj) { return obj->refCount > 2; }
-
 // After a change to the object's levels, parameters or palette.
 inline void noteTextureChange(GlTextureObject* obj) { ++obj->changes; }
 
