@@ -100,10 +100,12 @@ void __hwChooseTextureProcs(GlContext* ctx) {
     if (texture->residency == kNoVideoMemory) ctx->drawable->lost = true;
     if (texture->residency != kResident) return leaveToSoftware(hw);
 
-    if (texture != hw.lastTexture) {
+    // Another context that shares the texture may have changed it, its palette included, without this one's knowledge.
+    if (texture != hw.lastTexture || texture->changes != hw.lastTextureChanges) {
         ctx->procs.flushHw(ctx);
         hw.stateWord |= kHwStateTextureDirty;
         hw.lastTexture = texture;
+        hw.lastTextureChanges = texture->changes;
     }
     const std::optional<uint32_t> combine = combineCode(ctx->state.texture.texEnv->mode, texture);
     // The border colour may have been set since the image that made the texture fit for the chip.

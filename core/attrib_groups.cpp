@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/color_convert.h"
+#include "core/command.h"
 #include "core/context_state.h"
 #include "core/fog_commands.h"
 #include "core/lighting_commands.h"
@@ -52,6 +53,7 @@ constexpr Group kGroups[] = {
 struct Source {
     const GlState& state;
     StateUnits units;
+    const GlContext* context = nullptr;  // whose state it is, if a context's
 };
 
 StateUnits unitsOf(const GlContext* ctx) {
@@ -59,7 +61,7 @@ StateUnits unitsOf(const GlContext* ctx) {
             ctx->yInverted ? -1 : 1};
 }
 
-Source sourceOf(const GlContext* ctx) { return {ctx->state, unitsOf(ctx)}; }
+Source sourceOf(const GlContext* ctx) { return {ctx->state, unitsOf(ctx), ctx}; }
 Source sourceOf(const GlAttribStackEntry& entry) { return {entry.state, entry.units}; }
 
 void copyEnables(GlEnableState& to, const GlEnableState& from, GLbitfield mask) {
@@ -152,28 +154,40 @@ bool allocateFullEntry(GlContext* ctx, GlAttribStackEntry*& entry) {
     return false;
 }
 
+// A context's parameter blocks may lag behind textures that another context has changed since it last looked.
+void takeTexParamsInForce(GlTextureAttribs& to, const Source& from, GLbitfield mask) {
+    if ((mask & GL_TEXTURE_BIT) && from.context) refreshCopiedTexParams(from.context, to.texParams);
+}
+
 // Adds groups to an entry that has room for them.
 void storeGroups(const GlContext* ctx, GlAttribStackEntry* entry, const Source& from, GLbitfield mask) {
     if (entry->mask == 0) entry->units = from.units;
     copyBlocks(entry->state, from.state, mask, ctx->limits);
+    takeTexParamsInForce(entry->state.texture, from, mask);
     convertUnits(entry->state, mask, from.units, entry->units, ctx->limits);
     entry->mask |= mask;
 }
 
-// A target whose texture cannot be bound any more keeps the one that it has, with that one's parameters.
-void loadTextureGroup(GlContext* ctx, const GlTextureAttribs& from) {
-    GlTextureAttribs loaded = from;
+// A target whose texture cannot be bound any more keeps the one that it has, with that one's parameters. The objects
+// take the loaded parameters at once, since other contexts that share them may draw with them first.
+void loadTextureGroup(GlContext* ctx, const Source& from) {
+    __glCatchUpWithTextures(ctx);
+    GlTextureAttribs loaded = from.state.texture;
+    takeTexParamsInForce(loaded, from, GL_TEXTURE_BIT);
     for (int target = 0; target < ctx->limits.textureTargets; ++target) {
         const GlTexParamBlock& bound = ctx->state.texture.texParams[target];
-        const GLuint name = from.texParams[target].name;
+        const GLuint name = loaded.texParams[target].name;
         if (name != bound.name && !__glBindTextureName(ctx, target, name)) loaded.texParams[target] = bound;
     }
     copyWithArray(ctx->state.texture, loaded, &GlTextureAttribs::texEnv, ctx->limits.textureEnvs);
+    for (const TexTargetIndex target : {kTarget1D, kTarget2D}) {
+        applyTexParams(ctx, ctx->textures.boundTextures[target], ctx->state.texture.texParams[target]);
+    }
 }
 
 void loadGroups(GlContext* ctx, const Source& from, GLbitfield mask) {
     copyBlocks(ctx->state, from.state, mask & ~GL_TEXTURE_BIT, ctx->limits);
-    if (mask & GL_TEXTURE_BIT) loadTextureGroup(ctx, from.state.texture);
+    if (mask & GL_TEXTURE_BIT) loadTextureGroup(ctx, from);
     convertUnits(ctx->state, mask, from.units, unitsOf(ctx), ctx->limits);
 }
 

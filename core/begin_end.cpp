@@ -7,6 +7,7 @@ namespace sarne {
 
 void GLAPIENTRY glBegin(GLenum mode) {
     GlContext* ctx = currentContext();
+    noticeTextureChanges(ctx);
     if (ctx->beginMode == kNeedsValidation) {
         validateIfNeeded(ctx);
         return __glDispatchBegin(mode);  // validation may have put another glBegin into the table

@@ -87,7 +87,8 @@ void chooseFilters(GlProcs& procs, GlTextureObject* texture) {
 
 }  // namespace
 
-// An enabled 2-D texture hides the 1-D one even when it is incomplete.
+// An enabled 2-D texture hides the 1-D one even when it is incomplete. Another context may have changed the texture
+// since this one last looked, and then the block is the one out of date.
 void __glFindCurrentTexture(GlContext* ctx) {
     GlTextures& textures = ctx->textures;
     const uint32_t enables = ctx->state.enables.textureEnables;
@@ -95,6 +96,7 @@ void __glFindCurrentTexture(GlContext* ctx) {
     if (enables & (kEnableTexture1D | kEnableTexture2D)) {
         const TexTargetIndex target = enables & kEnableTexture2D ? kTarget2D : kTarget1D;
         GlTextureObject* texture = textures.boundTextures[target];
+        catchUpWithBoundTexture(ctx, target);
         applyTexParams(ctx, texture, ctx->state.texture.texParams[target]);
         if (__glCheckTextureComplete(ctx, texture)) textures.currentTexture = texture;
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "geometry/cache.h"
+#include "pixel/texture/textures.h"
 
 namespace sarne {
 namespace {
@@ -39,6 +40,11 @@ GLenum GLAPIENTRY glGetError() {
     const GLenum error = ctx->pendingError;
     ctx->pendingError = GL_NO_ERROR;
     return error;
+}
+
+void __glCatchUpWithTextures(GlContext* ctx) {
+    const bool behind1D = catchUpWithBoundTexture(ctx, kTarget1D);
+    if (catchUpWithBoundTexture(ctx, kTarget2D) || behind1D) markDirty(ctx, kDirtyGeneral);
 }
 
 void flushVertexCache(GlContext* ctx) {

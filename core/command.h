@@ -26,7 +26,19 @@ void __glSetError(GLenum error);
 // Draws the primitives that are batched in the vertex cache, if any.
 void flushVertexCache(GlContext* ctx);
 
+// Another context that shares the texture names may have changed a texture bound here since this one last looked
+// (pixel/texture/textures.h). Drawing commands ask before they look at the begin mode; a change has it need validation.
+void __glCatchUpWithTextures(GlContext* ctx);
+inline void noticeTextureChanges(GlContext* ctx) {
+    const GlTextures& textures = ctx->textures;
+    if (textures.boundTextures[kTarget1D]->changes != textures.seenChanges[kTarget1D] ||
+        textures.boundTextures[kTarget2D]->changes != textures.seenChanges[kTarget2D]) {
+        __glCatchUpWithTextures(ctx);
+    }
+}
+
 inline void validateIfNeeded(GlContext* ctx) {
+    noticeTextureChanges(ctx);
     if (ctx->beginMode != kNeedsValidation) return;
     ctx->procs.validate(ctx);
     ctx->beginMode = kOutsideBegin;

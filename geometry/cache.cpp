@@ -40,6 +40,7 @@ void drawEarlierPrimitives(GlContext* ctx) {
 
 void GLAPIENTRY __glCacheBegin(GLenum mode) {
     GlContext* ctx = currentContext();
+    noticeTextureChanges(ctx);
     if (ctx->beginMode == kNeedsValidation) {
         validateIfNeeded(ctx);
         return ctx->execDispatch->entries.Begin(mode);

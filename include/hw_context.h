@@ -61,7 +61,8 @@ struct GlHwContext {
     // The texture whose registers were sent last.
     GLenum texRegCache[6];  // environment mode, base format, wrap S, wrap T, minification, magnification
     GlTextureObject* lastTexture;
-    int32_t texLevelCache[3];  // log2 width, log2 height, levels
+    uint32_t lastTextureChanges;  // its `changes` then
+    int32_t texLevelCache[3];     // log2 width, log2 height, levels
 
     // Set from the window of the first binding.
     bool deviceSetup;  // the chip sets triangles up; otherwise the host does

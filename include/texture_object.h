@@ -138,6 +138,10 @@ struct GlTextureObject {
     const GlTexStorageFormat* storageFormat;  // of the level allocated last
     int32_t targetIndex;
     TexResidency residency;
+
+    // Counts the changes to its levels, parameters and palette. Every context that binds it keeps the count that it
+    // last drew with (pixel/texture/textures.h).
+    uint32_t changes;
 };
 
 }  // namespace sarne

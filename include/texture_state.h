@@ -13,6 +13,7 @@ struct GlNameSpace;
 struct GlTextures {
     GlHwTextureManager* manager;
     GlTextureObject* boundTextures[kTexTargetCount];
+    uint32_t seenChanges[kTexTargetCount];  // the `changes` of each bound object that the context last caught up with
     GlTextureObject* defaultTextures[kTexTargetCount];  // name 0; never in the name space
     GlTextureObject* currentTexture;                    // the complete, enabled texture that drawing uses, or null
     bool texturingActive;                               // there is a current texture

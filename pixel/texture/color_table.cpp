@@ -77,6 +77,7 @@ void moveEntries(GlContext* ctx, GlPixelSpan* span) {
 // The base format decides the completeness and the environment function of the texture.
 void paletteChanged(GlContext* ctx, GlTextureObject* obj, int32_t start, int32_t count) {
     __hwConvertColorTable(ctx, obj, start, count);
+    noteTextureChange(obj);
     markDirty(ctx, kDirtyGeneral | kDirtyPixel);
 }
 

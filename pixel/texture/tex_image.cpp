@@ -6,6 +6,7 @@
 #include "pixel/pixel_rect.h"
 #include "pixel/prologue.h"
 #include "pixel/texture/tex_image_checks.h"
+#include "pixel/texture/textures.h"
 
 namespace sarne {
 namespace {
@@ -70,6 +71,7 @@ void texImage(GlContext* ctx, const TexImageTarget& where, const GlTexImageShape
         storeRegion(ctx, obj, where.level, wholeLevel(where, shape), image);
     }
     obj->levelChanged(ctx, obj);
+    noteTextureChange(obj);
     markDirty(ctx, kDirtyGeneral);
 }
 
@@ -79,6 +81,7 @@ void texSubImage(GlContext* ctx, const TexImageTarget& where, const TexRegion& r
     if (!obj || !image.pixels) return;
     storeRegion(ctx, obj, where.level, region, image);
     if (!obj->subImageChanged(ctx, obj, where.level)) obj->levelChanged(ctx, obj);
+    noteTextureChange(obj);
     markDirty(ctx, kDirtyGeneral);
 }
 
@@ -90,6 +93,7 @@ void copyTexImage(const TexImageTarget& where, const GlTexImageShape& shape, GLi
     if (obj->allocLevel(ctx, obj, where.level, shape)) {
         copyRegion(ctx, obj, where.level, wholeLevel(where, shape), x, y);
     }
+    noteTextureChange(obj);
     markDirty(ctx, kDirtyGeneral);
 }
 
@@ -99,6 +103,7 @@ void copyTexSubImage(const TexImageTarget& where, const TexRegion& region, GLint
     GlTextureObject* obj = __glCheckCopyTexSubImageArgs(ctx, where, region);
     if (!obj) return;
     copyRegion(ctx, obj, where.level, region, x, y);
+    noteTextureChange(obj);
     markDirty(ctx, kDirtyGeneral);
 }
 

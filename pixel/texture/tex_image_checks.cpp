@@ -55,16 +55,13 @@ GLenum checkRegion(const GlTexLevel& level, const TexRegion& region, GLenum form
     return level.baseFormat == GL_COLOR_INDEX && format != GL_COLOR_INDEX ? GL_INVALID_OPERATION : GL_NO_ERROR;
 }
 
-GLenum checkExclusive(const GlTextureObject* obj) { return isBoundElsewhere(obj) ? GL_INVALID_OPERATION : GL_NO_ERROR; }
-
 }  // namespace
 
 GlTextureObject* __glCheckTexImageArgs(GlContext* ctx, const TexImageTarget& where, const GlTexImageShape& shape,
                                        GLenum format, GLenum type) {
     GlTextureObject* obj = __glGetBoundTexture(ctx, where.target);
     const bool valid = passes(checkLevelAndPixels(ctx, obj, where, format, type)) &&
-                       passes(checkStorage(shape, format, type)) && passes(checkSizes(shape)) &&
-                       passes(checkExclusive(obj));
+                       passes(checkStorage(shape, format, type)) && passes(checkSizes(shape));
     return valid ? obj : nullptr;
 }
 
@@ -73,8 +70,7 @@ GlTextureObject* __glCheckCopyTexImageArgs(GlContext* ctx, const TexImageTarget&
     const bool copyable = !isProxyTarget(where.target) && !isComponentCount(shape.internalFormat);
     const bool valid = passes(checkLevelAndPixels(ctx, obj, where, kCopyFormat, kCopyType)) &&
                        passes(checkStorage(shape, kCopyFormat, kCopyType)) &&
-                       passes(copyable ? GL_NO_ERROR : GL_INVALID_ENUM) && passes(checkSizes(shape)) &&
-                       passes(checkExclusive(obj));
+                       passes(copyable ? GL_NO_ERROR : GL_INVALID_ENUM) && passes(checkSizes(shape));
     return valid ? obj : nullptr;
 }
 
@@ -87,8 +83,7 @@ GlTextureObject* __glCheckTexSubImageArgs(GlContext* ctx, const TexImageTarget& 
 }
 
 GlTextureObject* __glCheckCopyTexSubImageArgs(GlContext* ctx, const TexImageTarget& where, const TexRegion& region) {
-    GlTextureObject* obj = __glCheckTexSubImageArgs(ctx, where, region, kCopyFormat, kCopyType);
-    return obj && passes(checkExclusive(obj)) ? obj : nullptr;
+    return __glCheckTexSubImageArgs(ctx, where, region, kCopyFormat, kCopyType);
 }
 
 }  // namespace sarne

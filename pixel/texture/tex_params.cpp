@@ -56,10 +56,8 @@ template <class T>
 GLenum setTexParameter(GlContext* ctx, GLenum target, GLenum pname, const T* params) {
     GlTexParamBlock* block = __glGetTexParamBlock(ctx, target);
     if (!block) return GL_INVALID_ENUM;
-    GlTextureObject* obj = __glGetBoundTexture(ctx, target);
-    if (isBoundElsewhere(obj)) return GL_INVALID_OPERATION;
     if (const GLenum error = setBlockField(ctx, *block, pname, params)) return error;
-    applyTexParams(ctx, obj, *block);
+    applyTexParams(ctx, __glGetBoundTexture(ctx, target), *block);
     return GL_NO_ERROR;
 }
 

@@ -1,6 +1,8 @@
 // The life of a context's texture state, and the binding of objects to targets.
 #include "pixel/texture/textures.h"
 
+#include <initializer_list>
+
 #include "chip/texture_manager.h"
 #include "core/command.h"
 #include "core/memory.h"
@@ -32,11 +34,12 @@ GlTextureObject* lockOrCreate(GlContext* ctx, GLuint name, int32_t targetIndex) 
     return nullptr;
 }
 
-// The object takes its parameters back from the working copy.
+// The object takes its parameters back from the working copy, unless another context has changed them since.
 void unbind(GlContext* ctx, int32_t targetIndex) {
     GlTextures& textures = ctx->textures;
     GlTextureObject* obj = textures.boundTextures[targetIndex];
     const GlTexParamBlock& block = ctx->state.texture.texParams[targetIndex];
+    catchUpWithBoundTexture(ctx, targetIndex);
     applyTexParams(ctx, obj, block);
     obj->priority = block.priority;
 
@@ -69,6 +72,7 @@ bool __glInitTextures(GlContext* ctx) {
     for (int32_t target = 0; target < kTexTargetCount; ++target) {
         textures.boundTextures[target] = textures.defaultTextures[target] = textures.createObject(ctx, 0, target);
         if (!textures.defaultTextures[target]) return false;
+        textures.seenChanges[target] = textures.defaultTextures[target]->changes;
         ctx->state.texture.texParams[target] = kDefaultTexParams;
     }
     return true;
@@ -111,7 +115,9 @@ void __glReleaseTextureObject(GlContext* ctx, void* object) {
 
 GlTexParamBlock* __glGetTexParamBlock(GlContext* ctx, GLenum target) {
     if (!isOneOf(target, GL_TEXTURE_1D, GL_TEXTURE_2D)) return nullptr;
-    return &ctx->state.texture.texParams[target == GL_TEXTURE_1D ? kTarget1D : kTarget2D];
+    const TexTargetIndex index = target == GL_TEXTURE_1D ? kTarget1D : kTarget2D;
+    if (catchUpWithBoundTexture(ctx, index)) markDirty(ctx, kDirtyGeneral);
+    return &ctx->state.texture.texParams[index];
 }
 
 GlTextureObject* __glGetBoundTexture(GlContext* ctx, GLenum target) {
@@ -131,6 +137,7 @@ bool __glBindTextureName(GlContext* ctx, int32_t targetIndex, GLuint name) {
     if (!obj) return false;
     unbind(ctx, targetIndex);
     ctx->textures.boundTextures[targetIndex] = obj;
+    ctx->textures.seenChanges[targetIndex] = obj->changes;
 
     GlTexParamBlock& block = ctx->state.texture.texParams[targetIndex];
     copySamplingParams(block.params, *obj);
@@ -139,9 +146,28 @@ bool __glBindTextureName(GlContext* ctx, int32_t targetIndex, GLuint name) {
     return true;
 }
 
+bool catchUpWithBoundTexture(GlContext* ctx, int32_t targetIndex) {
+    const GlTextureObject* obj = ctx->textures.boundTextures[targetIndex];
+    uint32_t& seen = ctx->textures.seenChanges[targetIndex];
+    if (obj->changes == seen) return false;
+    copySamplingParams(ctx->state.texture.texParams[targetIndex].params, *obj);
+    seen = obj->changes;
+    return true;
+}
+
+void refreshCopiedTexParams(const GlContext* ctx, GlTexParamBlock* copies) {
+    for (const TexTargetIndex target : {kTarget1D, kTarget2D}) {
+        const GlTextureObject* obj = ctx->textures.boundTextures[target];
+        if (obj->changes != ctx->textures.seenChanges[target]) copySamplingParams(copies[target].params, *obj);
+    }
+}
+
 void applyTexParams(GlContext* ctx, GlTextureObject* obj, const GlTexParamBlock& block) {
-    const bool newFilter = obj->minFilter != block.params.minFilter;
-    copySamplingParams(*obj, block.params);
+    const GlTexParams& params = block.params;
+    if (sameSamplingParams(*obj, params)) return;
+    const bool newFilter = obj->minFilter != params.minFilter;
+    copySamplingParams(*obj, params);
+    noteTextureChange(obj);
     if (newFilter) obj->minFilterChanged(ctx, obj);
 }
 

@@ -119,14 +119,14 @@ TEST(TextureObjects, SharedTexturesOutliveTheirMakerAndNothingLeaks) {
         glEnable(GL_TEXTURE_2D);
         texturedSquare(1);
 
+        // Both have it bound, and either may change it.
         heir.makeCurrent();
         glBindTexture(GL_TEXTURE_2D, 7);
-        expectRefusals({
-            {GL_INVALID_OPERATION, [] { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP); }},
-            {GL_INVALID_OPERATION, [] { solidLevel(0, 1, 1, kBlue); }},
-            {GL_INVALID_OPERATION, [] { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1); }},
-            {GL_NO_ERROR, [] { glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &kGreen); }},
-        });
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        solidLevel(0, 1, 1, kBlue);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &kGreen);
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 
         maker.reset();
         heir.usePixelCoordinates();
