@@ -427,6 +427,9 @@ TEST_P(RecedingTriangles, TakeLevelsWithinOpenGLsBounds) {
     host::engine().clearCounts();
     int magnified = 0;
     for (const Quad& quad : kQuads) magnified += expectEachWithinBounds(window, quad);
+    // The best perspective divides at every pixel on the fast path, by a way of its own.
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    for (const Quad& quad : {kQuads[1], kQuads[3]}) magnified += expectEachWithinBounds(window, quad);
     EXPECT_GT(magnified, 0) << "no pixel put the change-over to magnification to the test";
     EXPECT_EQ(host::engine().counts().triangles > 0, course.road == Road::Chip && !course.borderColor);
 }
