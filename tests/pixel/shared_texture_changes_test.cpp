@@ -69,6 +69,12 @@ void load(const Texture& texture) {
     }
 }
 
+// Level 0 of `texture` into the one that is there, of the same size.
+void loadPart(const Texture& texture) {
+    const int side = sideOf(texture.levels[0]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, texture.levels[0].data());
+}
+
 // The solid level 0 of `texture`, from the read buffer.
 void copy(const Texture& texture) {
     const Rgba color = texture.levels[0][0];
@@ -78,7 +84,7 @@ void copy(const Texture& texture) {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, texture.internalFormat, 0, 0, side, side, 0);
 }
 
-enum class How { Load, Copy, SetParameters };
+enum class How { Load, LoadPart, Copy, SetParameters };
 
 struct Change {
     const char* name;
@@ -98,6 +104,7 @@ const Change kChanges[] = {
      How::Load,
      {GL_RGB, {solid(2, kCyan), solid(1, kMagenta)}, GL_NEAREST_MIPMAP_NEAREST}},
     {"copied from the read buffer", 1, {GL_RGB, {kFour}}, How::Copy, {GL_RGB, {solid(4, kGreen)}}},
+    {"a part loaded", 1, {GL_RGB, {kFour}}, How::LoadPart, {GL_RGB, {{kBlue, kWhite, kRed, kGreen}}}},
     {"a mipmap filter",
      8,
      {GL_RGB, {solid(2, kRed), solid(1, kBlue)}},
@@ -153,6 +160,7 @@ protected:
             inOther([&] {
                 setParameters(change.after);
                 if (change.how == How::Load) load(change.after);
+                if (change.how == How::LoadPart) loadPart(change.after);
                 if (change.how == How::Copy) copy(change.after);
                 EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
             });
