@@ -199,11 +199,11 @@ void fetchRun(uint32_t coverage, const GlSpan* span, uint32_t s0, uint32_t t0, M
     const Samplers<fetch, texel> samplers(span->context);
     Ramp<true> s(s0, span->s.xStep), t(t0, span->t.xStep);
     if constexpr (fetch == kFetchAffine || fetch == kFetchPerspective) {
-        walkChunk(
-            coverage, [&] { samplers.sample(s.value, t.value, out); }, s, t);
+        const auto sample = [&] { samplers.sample(s.value, t.value, out); };
+        walkChunk(coverage, sample, s, t);
     } else {
-        walkChunk(
-            coverage, [&] { samplers.sample(footprint.rhoSquared(), s.value, t.value, out); }, s, t, footprint);
+        const auto sample = [&] { samplers.sample(footprint.rhoSquared(), s.value, t.value, out); };
+        walkChunk(coverage, sample, s, t, footprint);
     }
 }
 
