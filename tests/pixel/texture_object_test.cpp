@@ -101,7 +101,9 @@ TEST(TextureObjects, OnlyACompleteTextureIsDrawnWith) {
         change();
         GLboolean resident;
         EXPECT_EQ(glAreTexturesResident(1, &name, &resident), complete) << what;
+        EXPECT_EQ(texParameter(GL_TEXTURE_RESIDENT), complete) << what;
         EXPECT_EQ(texturedFragment(0.5f, 0.5f), complete ? kGreen : kWhite) << what;
+        EXPECT_EQ(texParameter(GL_TEXTURE_RESIDENT), complete) << what << ", once drawn with";
     }
 }
 
