@@ -53,7 +53,11 @@ void getTexParameter(GLenum target, GLenum pname, T* params) {
     case GL_TEXTURE_MAG_FILTER: return answer.integer(block->params.magFilter);
     case GL_TEXTURE_BORDER_COLOR: return answer.components(block->params.borderColor.data(), 4);
     case GL_TEXTURE_PRIORITY: return answer.real(block->priority);
-    case GL_TEXTURE_RESIDENT: return answer.integer(__glGetBoundTexture(ctx, target)->residency == kResident);
+    case GL_TEXTURE_RESIDENT: {
+        // The same answer as glAreTexturesResident's, for which video memory is a cache that refills itself.
+        const GlTextureObject* obj = __glGetBoundTexture(ctx, target);
+        return answer.integer(__glCheckTextureComplete(ctx, obj) && __glHasNeededLevels(ctx, obj));
+    }
     default: return __glSetError(GL_INVALID_ENUM);
     }
 }

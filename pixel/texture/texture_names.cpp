@@ -84,7 +84,10 @@ void GLAPIENTRY glPrioritizeTextures(GLsizei n, const GLuint* textures, const GL
         const LockedTexture locked(ctx, textures[i]);
         GlTextureObject* obj = locked.get();
         if (!obj) continue;
-        obj->priority = clampFromZero(priorities[i], 1.0f);
+        // A change that other contexts which have the object bound must see.
+        const float priority = clampFromZero(priorities[i], 1.0f);
+        if (obj->priority != priority) noteTextureChange(obj);
+        obj->priority = priority;
         if (ctx->textures.boundTextures[obj->targetIndex] == obj) {
             ctx->state.texture.texParams[obj->targetIndex].priority = obj->priority;
         }

@@ -41,7 +41,6 @@ void unbind(GlContext* ctx, int32_t targetIndex) {
     const GlTexParamBlock& block = ctx->state.texture.texParams[targetIndex];
     catchUpWithBoundTexture(ctx, targetIndex);
     applyTexParams(ctx, obj, block);
-    obj->priority = block.priority;
 
     // A buffer lock may come before the next validation, and by then the object may be gone.
     if (textures.currentTexture == obj) {
@@ -150,7 +149,9 @@ bool catchUpWithBoundTexture(GlContext* ctx, int32_t targetIndex) {
     const GlTextureObject* obj = ctx->textures.boundTextures[targetIndex];
     uint32_t& seen = ctx->textures.seenChanges[targetIndex];
     if (obj->changes == seen) return false;
-    copySamplingParams(ctx->state.texture.texParams[targetIndex].params, *obj);
+    GlTexParamBlock& block = ctx->state.texture.texParams[targetIndex];
+    copySamplingParams(block.params, *obj);
+    block.priority = obj->priority;
     seen = obj->changes;
     return true;
 }
@@ -158,15 +159,18 @@ bool catchUpWithBoundTexture(GlContext* ctx, int32_t targetIndex) {
 void refreshCopiedTexParams(const GlContext* ctx, GlTexParamBlock* copies) {
     for (const TexTargetIndex target : {kTarget1D, kTarget2D}) {
         const GlTextureObject* obj = ctx->textures.boundTextures[target];
-        if (obj->changes != ctx->textures.seenChanges[target]) copySamplingParams(copies[target].params, *obj);
+        if (obj->changes == ctx->textures.seenChanges[target]) continue;
+        copySamplingParams(copies[target].params, *obj);
+        copies[target].priority = obj->priority;
     }
 }
 
 void applyTexParams(GlContext* ctx, GlTextureObject* obj, const GlTexParamBlock& block) {
     const GlTexParams& params = block.params;
-    if (sameSamplingParams(*obj, params)) return;
+    if (sameSamplingParams(*obj, params) && obj->priority == block.priority) return;
     const bool newFilter = obj->minFilter != params.minFilter;
     copySamplingParams(*obj, params);
+    obj->priority = block.priority;
     noteTextureChange(obj);
     if (newFilter) obj->minFilterChanged(ctx, obj);
 }

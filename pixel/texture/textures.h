@@ -69,7 +69,8 @@ GlTextureObject* __glGetBoundTexture(GlContext* ctx, GLenum target);
 // Creates the object on the first binding of a name. After an error, which it records, the old binding stays.
 bool __glBindTextureName(GlContext* ctx, int32_t targetIndex, GLuint name);
 
-// Gives the object the block's wrap modes, filters and border colour, and counts that as a change if it is one.
+// Gives the object the block's wrap modes, filters, border colour and priority, and counts that as a change if it is
+// one.
 void applyTexParams(GlContext* ctx, GlTextureObject* obj, const GlTexParamBlock& block);
 
 // Whether the levels, the palette and the environment mode allow drawing with the object.

@@ -1,5 +1,6 @@
 // Texture names, bindings, parameters and completeness, in one context and between sharing ones.
 #include <memory>
+#include <optional>
 
 #include "tests/pixel/images.h"
 
@@ -100,7 +101,9 @@ TEST(TextureObjects, OnlyACompleteTextureIsDrawnWith) {
         change();
         GLboolean resident;
         EXPECT_EQ(glAreTexturesResident(1, &name, &resident), complete) << what;
+        EXPECT_EQ(texParameter(GL_TEXTURE_RESIDENT), complete) << what;
         EXPECT_EQ(texturedFragment(0.5f, 0.5f), complete ? kGreen : kWhite) << what;
+        EXPECT_EQ(texParameter(GL_TEXTURE_RESIDENT), complete) << what << ", once drawn with";
     }
 }
 
@@ -139,6 +142,51 @@ TEST(TextureObjects, SharedTexturesOutliveTheirMakerAndNothingLeaks) {
     }
     EXPECT_EQ(host::heapUsage(), before);
     EXPECT_EQ(host::liveSurfaces().size(), surfaces);
+}
+
+// The priority is the object's, like its other parameters: contexts that share it and have it bound answer what the
+// last of them set, by glPrioritizeTextures, glTexParameter or glPopAttrib, and binding another texture loses none of
+// it.
+TEST(TextureObjects, APriorityIsTheSameInEveryContextThatHasTheTextureBound) {
+    GlWindow mine;
+    host::Thread other;
+    std::optional<GlWindow> theirs;
+    other.run([&] {
+        theirs.emplace(WindowConfig{.x = 200});
+        ASSERT_TRUE(wglShareLists(mine.context, theirs->context));
+        glBindTexture(GL_TEXTURE_2D, 1);
+    });
+    glBindTexture(GL_TEXTURE_2D, 1);
+    const auto inBoth = [&](float expected, const char* after) {
+        EXPECT_EQ(texParameter(GL_TEXTURE_PRIORITY), expected) << "mine, after " << after;
+        other.run([&] { EXPECT_EQ(texParameter(GL_TEXTURE_PRIORITY), expected) << "theirs, after " << after; });
+    };
+
+    other.run([] {
+        const GLuint name = 1;
+        const float priority = 0.5f;
+        glPrioritizeTextures(1, &name, &priority);
+    });
+    inBoth(0.5f, "their glPrioritizeTextures");
+    glBindTexture(GL_TEXTURE_2D, 2);
+    glBindTexture(GL_TEXTURE_2D, 1);
+    inBoth(0.5f, "my binding of another texture and back");
+
+    glPushAttrib(GL_TEXTURE_BIT);
+    other.run([] { glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_PRIORITY, 0.25f); });
+    inBoth(0.25f, "their glTexParameter");
+    glPopAttrib();
+    inBoth(0.5f, "my glPopAttrib");
+    other.run([] {
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindTexture(GL_TEXTURE_2D, 1);
+    });
+    inBoth(0.5f, "their binding of the default texture and back");
+    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    other.run([&] {
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+        theirs.reset();
+    });
 }
 
 TEST(TextureObjects, ABindingWithoutMemoryKeepsTheOldOne) {
