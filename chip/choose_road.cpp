@@ -55,6 +55,13 @@ bool allowsLineRuns(const GlContext* ctx) {
            !ctx->state.enabled(kEnableLighting) && ctx->state.line.aliasedWidth == 1;
 }
 
+// The engine takes a line's level of detail from the larger of its texture steps along the major axis, which overstates
+// it by up to half a level on a diagonal line. Where the level matters, lines are drawn in software.
+bool linesNeedTheirLevel(const GlContext* ctx) {
+    const GlTextureObject* texture = ctx->textures.currentTexture;
+    return (ctx->span.rasterFlags & kRasterTexture) && texture && texture->minFilter != texture->magFilter;
+}
+
 GlPointProc enginePointProc(const GlContext* ctx) {
     const bool sized = ctx->state.point.aliasedSize != 1;
     if (ctx->span.rasterFlags & kRasterDepthTest) return sized ? __hwPointSizedDepth : __hwPointDepth;
@@ -79,7 +86,7 @@ void __hwChooseLineProcs(GlContext* ctx) {
     GlProcs& procs = ctx->procs;
     std::ranges::fill(procs.hwLine, nullptr);
     __glChooseLineProcs(ctx);
-    ctx->hw.linesInSoftware = !hardwareRoadOpen(ctx);
+    ctx->hw.linesInSoftware = !hardwareRoadOpen(ctx) || linesNeedTheirLevel(ctx);
     if (ctx->hw.linesInSoftware) return;
 
     installLineRender(ctx, engineLineProc(ctx->span.rasterFlags));

@@ -67,6 +67,8 @@ TEST_F(Lines, PositionWordsFollowTheTruncatedEnds) {
 
 TEST_F(Lines, AttributesGoAsStartsAndSlopes) {
     useWhiteTexture(16, 8);
+    // With a level of detail to choose between two filters, a line would be left to software.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_FOG);
     glFogi(GL_FOG_MODE, GL_LINEAR);

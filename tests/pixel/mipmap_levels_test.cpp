@@ -259,6 +259,9 @@ const Line kLines[] = {
     {"receding", {{{0.3, -1, -1.8}, 0.3, 0, 1}, {{0.3, -1, -30}, 0.3, 6, 1}}},
     {"oblique", {{{-0.8, -1, -2}, 0, 0, 1}, {{0.9, -1, -25}, 3, 4, 1}}},
     {"across with q", {{{-0.9, -1, -3}, 0, 0.2, 1}, {{0.9, -1, -3}, 4, 0.2, 10}}},
+    // Along the floor, on the window's diagonal, with only t changing: the sum of the derivatives allows nothing above
+    // the largest.
+    {"diagonal", {{{1, -1, -2.2}, 2, 0, 1}, {{1, -1, -30}, 2, 12, 1}}},
 };
 
 // ---- What the pixels show
@@ -453,10 +456,10 @@ TEST_P(RecedingLines, TakeLevelsWithinOpenGLsBounds) {
     int magnified = 0;
     for (const Line& line : kLines) magnified += expectEachWithinBounds(window, line);
     EXPECT_GT(magnified, 0) << "no pixel put the change-over to magnification to the test";
-    EXPECT_EQ(host::engine().counts().lines > 0, course.road == Road::Chip && !course.borderColor);
+    EXPECT_EQ(host::engine().counts().lines, 0) << "the chip's level of detail suits no diagonal line";
 }
 
-// Lines go to the generic rasteriser on every road but the chip's.
+// Lines whose level of detail matters go to the generic rasteriser on every road.
 INSTANTIATE_TEST_SUITE_P(, RecedingLines,
                          testing::Values(Course{"Chip", Road::Chip, 16, false, false},
                                          Course{"ChipInSoftware16", Road::Chip, 16, true, false},

@@ -422,7 +422,7 @@ TEST_P(MipmappedLines, TakeTheirLevelFromTheTexelsForEachPixel) {
         glEnd();
     }
     const std::vector<Rgba> picture = readImage(0, 0, window.width(), window.height());
-    EXPECT_EQ(host::engine().counts().primitives() > 0, course.road == Road::Chip && !course.borderColor);
+    EXPECT_EQ(host::engine().counts().primitives(), 0) << "the chip's level of detail suits no diagonal line";
     for (size_t i = 0; i < std::size(lines); ++i) {
         const auto& l = lines[i];
         const int dx = l.x1 > l.x0 ? 1 : l.x1 < l.x0 ? -1 : 0, dy = l.y1 > l.y0 ? 1 : l.y1 < l.y0 ? -1 : 0;
@@ -440,7 +440,7 @@ TEST_P(MipmappedLines, TakeTheirLevelFromTheTexelsForEachPixel) {
     }
 }
 
-// Lines go to the generic rasteriser on every road but the chip's.
+// Lines whose level of detail matters go to the generic rasteriser on every road.
 INSTANTIATE_TEST_SUITE_P(, MipmappedLines,
                          testing::Values(Course{"Generic16", Road::Generic, 16, false},
                                          Course{"Generic32", Road::Generic, 32, false},
