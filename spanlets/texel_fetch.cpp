@@ -59,12 +59,13 @@ TexturePoint limited(const GlTextureObject* texture, TexturePoint point) {
     return point;
 }
 
-// s/w, t/w and q/w, which are linear on the screen, from the end of one group to the end of the next. A texture that
-// clamps either axis has its own walker, so that a repeating one pays nothing for the limit.
-template <bool guarded, bool clamped>
-class PerspectiveWalker {
+// s/w, t/w and q/w, which are linear on the screen, stepped by `stride`: `step16` from the end of one group to the end
+// of the next, or `xStep` from one pixel to the next. A texture that clamps either axis has walkers of its own, so that
+// a repeating one pays nothing for the limit.
+template <float GlSpanFloatIter::*stride, bool clamped>
+class PerspectiveCoordinates {
 public:
-    explicit PerspectiveWalker(const GlSpan* span)
+    explicit PerspectiveCoordinates(const GlSpan* span)
         : span_(span),
           s_(span->sOverW.current),
           t_(span->tOverW.current),
@@ -76,45 +77,18 @@ public:
         return limited<clamped>(texture_, {s_ * inverse, t_ * inverse});
     }
 
-    // A group may end outside the triangle, beyond the horizon, where the coordinates would be nonsense; a walker that
+    // A group may end outside the triangle, beyond the horizon, where the coordinates would be nonsense; a fetch that
     // also measures the footprint runs toward 0 there instead.
-    TexturePoint nextGroupEnd() {
+    TexturePoint pointInFront() const {
         constexpr int32_t kSmallestDivisorBits = 0x3FFFFF;
-        s_ += span_->sOverW.step16;
-        t_ += span_->tOverW.step16;
-        q_ += span_->qOverW.step16;
-        if (!guarded) return point();
         return std::bit_cast<int32_t>(roundToFloat(q_)) < kSmallestDivisorBits ? TexturePoint{} : point();
     }
+
+    void step() { s_ += span_->sOverW.*stride, t_ += span_->tOverW.*stride, q_ += span_->qOverW.*stride; }
 
 private:
     const GlSpan* span_;
     float s_, t_, q_;
-    const GlTextureObject* texture_;
-};
-
-// The same coordinates at every pixel, for the best perspective.
-template <bool clamped>
-class ExactCoordinates {
-public:
-    explicit ExactCoordinates(const GlSpan* span)
-        : s_(span->sOverW.current),
-          t_(span->tOverW.current),
-          q_(span->qOverW.current),
-          sStep_(span->sOverW.xStep),
-          tStep_(span->tOverW.xStep),
-          qStep_(span->qOverW.xStep),
-          texture_(clamped ? span->context->textures.currentTexture : nullptr) {}
-
-    TexturePoint point() const {
-        const float inverse = reciprocalOrZero(q_);
-        return limited<clamped>(texture_, {s_ * inverse, t_ * inverse});
-    }
-    void step() { s_ += sStep_, t_ += tStep_, q_ += qStep_; }
-
-private:
-    float s_, t_, q_;
-    float sStep_, tStep_, qStep_;
     const GlTextureObject* texture_;
 };
 
@@ -211,7 +185,7 @@ void fetchRun(uint32_t coverage, const GlSpan* span, uint32_t s0, uint32_t t0, M
 template <FetchKind fetch, TexelKind texel, bool clamped>
 void fetchExactly(uint32_t coverage, const GlSpan* span, TexelWriter<texel>& out) {
     const Samplers<fetch, texel> samplers(span->context);
-    ExactCoordinates<clamped> coordinates(span);
+    PerspectiveCoordinates<&GlSpanFloatIter::xStep, clamped> coordinates(span);
     if constexpr (fetch == kFetchPerspective) {
         const auto sample = [&] {
             const TexturePoint point = coordinates.point();
@@ -238,10 +212,11 @@ PIXEL_LOOP void SPANLET fetchTexels(uint32_t coverage, GlSpan* span) {
     } else if constexpr (exact) {
         fetchExactly<fetch, texel, clamped>(coverage, span, out);
     } else {
-        PerspectiveWalker<kMeasured, clamped> walker(span);
+        PerspectiveCoordinates<&GlSpanFloatIter::step16, clamped> groupEnds(span);
         Measure footprint(span);
-        for (TexturePoint start = walker.point(); coverage != 0; coverage <<= kGroupPixels) {
-            const TexturePoint end = walker.nextGroupEnd();
+        for (TexturePoint start = groupEnds.point(); coverage != 0; coverage <<= kGroupPixels) {
+            groupEnds.step();
+            const TexturePoint end = kMeasured ? groupEnds.pointInFront() : groupEnds.point();
             span->s.xStep = toFixed((end.s - start.s) / kGroupPixels);
             span->t.xStep = toFixed((end.t - start.t) / kGroupPixels);
             fetchRun<fetch>(coverage & kGroupMask, span, toFixed(start.s), toFixed(start.t), footprint, out);

@@ -1,6 +1,8 @@
 // What the tests of the pixel paths and textures share.
 #pragma once
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/support/gl_window.h"
@@ -100,6 +102,18 @@ inline void texturedSquare(int size, float repeats = 1) {
     }
     glEnd();
 }
+
+// A road and a display for a texturing test to run on.
+struct Course {
+    const char* name;
+    Road road;
+    int displayBits;
+    bool borderColor;       // which the chip leaves to software
+    bool fastPath = false;  // which then draws the triangles
+};
+
+inline void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
+inline std::string courseName(const testing::TestParamInfo<Course>& info) { return info.param.name; }
 
 // A call that must be refused.
 struct Refusal {

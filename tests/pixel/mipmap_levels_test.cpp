@@ -364,18 +364,6 @@ int expectWithinBounds(const Image& picture, const SceneBounds& bounds, const Fi
 
 // ---- The roads
 
-struct Course {
-    const char* name;
-    Road road;
-    int displayBits;
-    bool borderColor;  // which the chip leaves to software
-    bool fastPath;     // which draws the triangles, then
-};
-
-void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
-
-std::string courseName(const testing::TestParamInfo<Course>& info) { return info.param.name; }
-
 class MipmapLevels : public testing::TestWithParam<Course> {
 protected:
     const Course& course = GetParam();

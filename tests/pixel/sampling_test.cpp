@@ -255,15 +255,6 @@ std::vector<Patch> patches() {
     return all;
 }
 
-struct Course {
-    const char* name;
-    Road road;
-    int displayBits;
-    bool borderColor;  // which the chip leaves to software
-};
-
-void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
-
 // A window of the course's road in pixel coordinates, where each texel shows as it is stored.
 class OnCourse : public testing::TestWithParam<Course> {
 protected:
@@ -324,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(, NearestTexels,
                                          Course{"Mmx", Road::Mmx, 16, false}, Course{"Chip", Road::Chip, 16, false},
                                          Course{"ChipInSoftware16", Road::Chip, 16, true},
                                          Course{"ChipInSoftware32", Road::Chip, 32, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         courseName);
 
 // ---- Clamping far outside the texture
 
@@ -373,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(, FarClamped,
                                          Course{"Chain", Road::Chain, 16, false},
                                          Course{"Integer", Road::Integer, 16, false},
                                          Course{"Mmx", Road::Mmx, 16, false}, Course{"Chip", Road::Chip, 16, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         courseName);
 
 // ---- The level of detail of a mipmapped line
 
@@ -446,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(, MipmappedLines,
                                          Course{"Generic32", Road::Generic, 32, false},
                                          Course{"Chip", Road::Chip, 16, false},
                                          Course{"ChipInSoftware", Road::Chip, 32, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         courseName);
 
 }  // namespace
 }  // namespace sarne::test

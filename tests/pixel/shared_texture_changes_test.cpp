@@ -117,14 +117,6 @@ const Change kChanges[] = {
 // current while this one draws.
 enum class Turns { OneThread, TwoThreads };
 
-struct Course {
-    const char* name;
-    Road road;
-    bool borderColor;  // which the chip leaves to software
-};
-
-void PrintTo(const Course& course, std::ostream* stream) { *stream << course.name; }
-
 class SharedTextureChanges : public testing::TestWithParam<Course> {
 protected:
     SharedTextureChanges() { selectRoad(GetParam().road); }
@@ -206,10 +198,12 @@ TEST_P(SharedTextureChanges, ShowInTheOtherContextThatTakesItsTurnOnTheSameThrea
 TEST_P(SharedTextureChanges, ShowInTheOtherContextThatStaysCurrentOnItsThread) { changeEach(Turns::TwoThreads); }
 
 INSTANTIATE_TEST_SUITE_P(, SharedTextureChanges,
-                         testing::Values(Course{"Chip", Road::Chip, false}, Course{"ChipInSoftware", Road::Chip, true},
-                                         Course{"Generic", Road::Generic, false}, Course{"Chain", Road::Chain, false},
-                                         Course{"Integer", Road::Integer, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(Course{"Chip", Road::Chip, 16, false},
+                                         Course{"ChipInSoftware", Road::Chip, 16, true},
+                                         Course{"Generic", Road::Generic, 16, false},
+                                         Course{"Chain", Road::Chain, 16, false},
+                                         Course{"Integer", Road::Integer, 16, false}),
+                         courseName);
 
 // A window that fills the screen has the engine to itself, so its texture registers are sent again only after a change,
 // and one to the palette made by another context counts.
