@@ -59,7 +59,7 @@ bool allowsLineRuns(const GlContext* ctx) {
 // it by up to half a level on a diagonal line. Where the level matters, lines are drawn in software.
 bool linesNeedTheirLevel(const GlContext* ctx) {
     const GlTextureObject* texture = ctx->textures.currentTexture;
-    return (ctx->span.rasterFlags & kRasterTexture) && texture && texture->minFilter != texture->magFilter;
+    return (ctx->span.rasterFlags & kRasterTexture) && texture && needsLevelOfDetail(*texture);
 }
 
 GlPointProc enginePointProc(const GlContext* ctx) {

@@ -118,7 +118,7 @@ TriangleState::TriangleState(const GlContext* ctx, bool chainMode) : flags(ctx->
 
     texture = textureOf(ctx);
     envMode = envModeOf(ctx);
-    needsLod = texture && texture->minFilter != texture->magFilter;
+    needsLod = texture && needsLevelOfDetail(*texture);
     perspective = texture && (has(kRasterTexDivided | kRasterPerspective) || (chain && needsLod));
     copiesTexels = !chain && envMode == GL_REPLACE && has(kRasterRgba) && !has(kRasterDither | kRasterBlend) &&
                    texture->levels[0]->displayTexels;

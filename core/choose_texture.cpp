@@ -68,7 +68,7 @@ void chooseFilters(GlProcs& procs, GlTextureObject* texture) {
     texture->magFilterProc = filterProc(texture->magFilter);
 
     // With a single filter the level of detail decides nothing, and is not computed.
-    const bool oneFilter = texture->minFilter == texture->magFilter;
+    const bool oneFilter = !needsLevelOfDetail(*texture);
     procs.texLod = oneFilter ? __glComputeLineRhoNone : __glComputeLineRho;
     procs.texLodTriangle = oneFilter ? __glComputeTriangleRhoNone : __glComputeTriangleRho;
     if (oneFilter) {

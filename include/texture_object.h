@@ -144,4 +144,8 @@ struct GlTextureObject {
     uint32_t changes;
 };
 
+// Only where the two filters differ does a fragment's level of detail choose between them, and among the levels: a
+// mipmap filter is never the magnification filter.
+inline bool needsLevelOfDetail(const GlTextureObject& obj) { return obj.minFilter != obj.magFilter; }
+
 }  // namespace sarne

@@ -72,7 +72,7 @@ GlSpanlet generatedFetch(GlContext* ctx, const GlTextureObject& texture, TexelKi
 
 FetchKind fetchKind(const GlTextureObject& texture, GlRasterFlags flags) {
     if (isMipmapFilter(texture.minFilter)) return kFetchMipmap;
-    if (texture.minFilter != texture.magFilter) return kFetchMinMag;
+    if (needsLevelOfDetail(texture)) return kFetchMinMag;
     return flags & kRasterPerspective ? kFetchPerspective : kFetchAffine;
 }
 

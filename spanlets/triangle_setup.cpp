@@ -180,7 +180,7 @@ private:
         span_.texLog2Height = level.log2Height;
 
         // A fetch that measures the level of detail reads the x and y steps of s/w, t/w and q/w.
-        groups_.perspectiveTexture = texture.minFilter != texture.magFilter || (flags_ & kRasterPerspective);
+        groups_.perspectiveTexture = needsLevelOfDetail(texture) || (flags_ & kRasterPerspective);
         groups_.affineTexture = !groups_.perspectiveTexture;
         if (groups_.affineTexture) {
             setGroup(span_.s, frame_.planeOf([](const GlVertex& v) { return v.texture[kCoordS]; }), 0, toFixed);
