@@ -83,6 +83,7 @@ void playRound(Road road, uint32_t stream, int round, Journal& journal) {
     const GlWindow window(config);
     const HWND cover = round % 4 == 3 ? nullptr : host::createWindow(config.x + 11, config.y + 2, 9, 7);
     host::fillScreen(kForeignByte * 0x01010101u);
+    bool chipDrewTheCover = false;
     {
         // Textures get what lies between the two, which at times is too little.
         const ForeignSurface neighbour(1 << 16);
@@ -97,19 +98,25 @@ void playRound(Road road, uint32_t stream, int round, Journal& journal) {
             if (random.oneIn(10)) window.makeCurrent();
             if (random.oneIn(30)) host::loseSurfaces();
         });
+        host::finishEngine();
+        const int drawnBefore = host::engine().counts().primitives();
         expectDrawing(window);
+        host::finishEngine();
+        chipDrewTheCover = host::engine().counts().primitives() > drawnBefore;
         host::limitVideoMemory(host::kVideoMemoryBytes);
     }
     EXPECT_TRUE(drewOnlyInside(window.window)) << "the screen was written outside the window's visible area";
     EXPECT_TRUE(host::videoMemoryGuardsIntact());
     EXPECT_EQ(host::engine().strayAccesses(), 0u);
-    // The engine's counts run on from round to round. Where the driver sets up triangles itself, their edges reach only
-    // so far, and a wider window is left to software.
+    // Whatever the program left behind, the chip road draws the cover with the engine wherever it has pixels to draw
+    // on: the back buffer, or a part of the window on the screen. Where the driver sets up triangles itself, their
+    // edges reach only so far, and a wider window is left to software.
     constexpr int kWidestHostSetUp = 2040;
     const bool hostSetsUp = config.className == "ctkLibWClass";
-    static bool engineHasHadAWindow = false;
-    engineHasHadAWindow |= road == Road::Chip && !(hostSetsUp && config.width > kWidestHostSetUp);
-    EXPECT_EQ(host::engine().counts().primitives() > 0, engineHasHadAWindow);
+    const bool hasPixels = config.doubleBuffer || !host::visibleRegion(window.window).empty();
+    const bool chipTakesTheCover = road == Road::Chip && !(hostSetsUp && config.width > kWidestHostSetUp) && hasPixels;
+    EXPECT_EQ(chipDrewTheCover, chipTakesTheCover) << "the cover of a " << config.width << " x " << config.height
+                                                   << " window at (" << config.x << ", " << config.y << ")";
     if (cover) DestroyWindow(cover);
 }
 

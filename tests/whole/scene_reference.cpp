@@ -73,10 +73,28 @@ bool blendsWithStoredAlpha() {
                             is(GL_BLEND_DST, {GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA}));
 }
 
+// Whether the chip draws the state's polygons.
 bool suitsChip() {
     return !on(GL_STENCIL_TEST) && !on(GL_POLYGON_STIPPLE) && !on(GL_POLYGON_OFFSET_LINE) && !blendsWithStoredAlpha() &&
            !is(GL_DRAW_BUFFER, {GL_FRONT_AND_BACK}) && !(on(GL_TEXTURE_2D) && environment() == GL_BLEND);
 }
+
+// The engine overstates the level of detail of a diagonal line, so the chip road draws lines in software wherever the
+// level matters: where the texture's two filters differ.
+bool chipDrawsLines() { return suitsChip() && !(on(GL_TEXTURE_2D) && hasTwoFilters()); }
+
+bool drawsLines(const Half& half) {
+    GLint modes[2];
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    const bool outlines = modes[0] == GL_LINE || modes[1] == GL_LINE;
+    return std::ranges::any_of(half.figures, [&](const Figure& figure) {
+        return figure.mode == GL_LINES || figure.mode == GL_LINE_STRIP || figure.mode == GL_LINE_LOOP ||
+               (figure.mode >= GL_TRIANGLES && outlines);
+    });
+}
+
+// Whether the chip draws all that the half draws in the current state.
+bool suitsChip(const Half& half) { return drawsLines(half) ? chipDrawsLines() : suitsChip(); }
 
 bool suitsInlineCode(Road road) {
     GLint viewport[4];
@@ -362,7 +380,7 @@ void markSubdividedTexels(const Scene& scene, const Half& half, Road road, Refer
 // a band of edges closer together than a pixel can all move off the same pixels. Where outlines cover a pixel and all
 // its neighbours, it may show what lies beneath them.
 void markOutlineBands(const Scene& scene, const Half& half, Road road, Reference& reference) {
-    if (road != Road::Chip || !suitsChip() || !allPolygonModes({GL_LINE})) return;
+    if (road != Road::Chip || !chipDrawsLines() || !allPolygonModes({GL_LINE})) return;
     Half outlines;
     for (const Figure& figure : half.figures)
         if (figure.mode >= GL_TRIANGLES) outlines.figures.push_back(figure);
@@ -388,7 +406,7 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
     }
     reference.withoutPoints &= !drawsPoints(half);
     reference.texturedOrAlphaTested |= on(GL_TEXTURE_2D) || on(GL_ALPHA_TEST);
-    reference.suitsChip &= suitsChip();
+    reference.suitsChip &= suitsChip(half);
     if (road == Road::Chip && suitsChip() && on(GL_POLYGON_OFFSET_FILL)) {
         constexpr int kDepthsPerUnit = 2;
         reference.vertexOffset =

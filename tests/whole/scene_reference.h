@@ -15,9 +15,8 @@ struct Reference {
     Frame frame;
     Range range{frame};  // of the nudged pictures
     uint16_t colorTolerance[kPixels];
-    uint8_t unsteady[kPixels]{};
-    uint8_t outlineBands[kPixels]{};  // for each half, a bit where the chip's outlines may leave a pixel uncovered  //
-                                      // where a fast road's texture coordinates may stray by more than the nudges
+    uint8_t unsteady[kPixels]{};      // where a fast road's texture coordinates may stray by more than the nudges
+    uint8_t outlineBands[kPixels]{};  // for each half, a bit where the chip's outlines may leave a pixel uncovered
     int vertexOffset = 0;  // the largest polygon offset that the chip's vertices are moved by, in stored depth
     bool texturedOrAlphaTested = false;
     bool loose = false;  // things may lie a pixel away
@@ -26,7 +25,7 @@ struct Reference {
     // What holds for both halves.
     bool onlyFilledPolygons = true;
     bool withoutPoints = true;
-    bool suitsChip = true;
+    bool suitsChip = true;  // the chip draws all of it
     bool suitsInlineCode = true;
     bool needsMmxSpans = false;  // for one half at least, on the road with MMX
 };
