@@ -110,14 +110,19 @@ bool suitsInlineCode(Road road) {
            !std::ranges::count(colorMask, GL_FALSE);
 }
 
-// Whether the half draws a triangle of more than `area` square pixels. However a polygon is cut into triangles, the
-// largest of them has at least its average area.
-bool drawsTriangleLargerThan(double area, const Scene& scene, const Half& half) {
+// What feedback gives of a half's figures in 2-D: the corners of each polygon, and the number of points.
+struct Fed {
+    std::vector<std::vector<double>> polygons;  // x0, y0, x1, y1, ...
+    int points = 0;
+};
+
+Fed feedBack(const Scene& scene, const Half& half) {
     std::vector<GLfloat> feedback(1 << 16);
     glFeedbackBuffer(std::ssize(feedback), GL_2D, feedback.data());
     glRenderMode(GL_FEEDBACK);
     drawFigures(scene, half);
     const GLint size = glRenderMode(GL_RENDER);
+    Fed fed;
     for (GLint i = 0; i < size;) {
         const GLenum token = feedback[i++];
         if (token == GL_PASS_THROUGH_TOKEN) {
@@ -125,17 +130,34 @@ bool drawsTriangleLargerThan(double area, const Scene& scene, const Half& half) 
         } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
             i += 4;
         } else if (token != GL_POLYGON_TOKEN) {
+            fed.points += token == GL_POINT_TOKEN;
             i += 2;  // a point, bitmap or pixel rectangle
         } else {
             const int corners = feedback[i++];
-            const GLfloat* xy = &feedback[i];
-            double twiceArea = 0;
-            for (int c = 0; c < corners; ++c) {
-                const int next = (c + 1) % corners;
-                twiceArea += double(xy[2 * c]) * xy[2 * next + 1] - double(xy[2 * next]) * xy[2 * c + 1];
-            }
-            if (corners >= 3 && std::abs(twiceArea) / 2 / (corners - 2) > area) return true;
+            fed.polygons.emplace_back(&feedback[i], &feedback[i + 2 * corners]);
             i += 2 * corners;
+        }
+    }
+    return fed;
+}
+
+// Whether the half draws a triangle of more than `area` square pixels. However a polygon is cut into triangles, the
+// largest of them has at least its average area. That holds only for a figure that nothing clips: the manners cut a
+// long polygon into pieces of different lengths and clip each piece whole, so where a polygon is clipped, they draw
+// different triangles. A figure that nothing clips keeps all its corners when they are sent as points.
+bool drawsTriangleLargerThan(double area, const Scene& scene, const Half& half) {
+    for (const Figure& figure : half.figures) {
+        Half corners{.figures = {figure}};
+        corners.figures[0].mode = GL_POINTS;
+        if (feedBack(scene, corners).points != figure.count) continue;
+        for (const std::vector<double>& xy : feedBack(scene, Half{.figures = {figure}}).polygons) {
+            const int count = xy.size() / 2;
+            double twiceArea = 0;
+            for (int c = 0; c < count; ++c) {
+                const int next = (c + 1) % count;
+                twiceArea += xy[2 * c] * xy[2 * next + 1] - xy[2 * next] * xy[2 * c + 1];
+            }
+            if (count >= 3 && std::abs(twiceArea) / 2 / (count - 2) > area) return true;
         }
     }
     return false;
