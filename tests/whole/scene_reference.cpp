@@ -428,6 +428,8 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
     }
     reference.withoutPoints &= !drawsPoints(half);
     reference.texturedOrAlphaTested |= on(GL_TEXTURE_2D) || on(GL_ALPHA_TEST);
+    reference.chipLinesOverlap |= road == Road::Chip && drawsLines(half) && chipDrawsLines();
+    reference.stencilTested |= on(GL_STENCIL_TEST);
     reference.suitsChip &= suitsChip(half);
     if (road == Road::Chip && suitsChip() && on(GL_POLYGON_OFFSET_FILL)) {
         constexpr int kDepthsPerUnit = 2;
@@ -456,6 +458,29 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
         const int count = mostAround(layers, i);
         uint16_t& tolerance = reference.colorTolerance[i];
         if (count) tolerance = blends ? tolerance + count * each : std::max<int>(tolerance, each);
+    }
+}
+
+// Whether the figure is drawn as lines alone.
+bool isOutline(const Figure& figure) {
+    return figure.mode < GL_TRIANGLES ? figure.mode != GL_POINTS : allPolygonModes({GL_LINE});
+}
+
+// The chip takes each end of a line to the pixel that holds it, so where two lines lie closer than a pixel, as the two
+// drawings of an edge that polygons share do, either may end up on top. This draws the half so that of its lines,
+// the first to reach a pixel stays on top there; what else it draws, it draws as usual.
+void drawFirstLinesOnTop(const Scene& scene, const Half& half) {
+    glPushAttrib(GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST), glStencilMask(255), glClearStencil(0), glClear(GL_STENCIL_BUFFER_BIT);
+    glPopAttrib();
+    for (const Figure& figure : half.figures) {
+        glPushAttrib(GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT);
+        if (isOutline(figure)) {
+            glEnable(GL_STENCIL_TEST), glStencilFunc(GL_EQUAL, 0, 255), glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+            glStencilMask(255);
+        }
+        drawFigures(scene, Half{.figures = {figure}});
+        glPopAttrib();
     }
 }
 
@@ -546,6 +571,28 @@ void computeReferences(const GlWindow& window, const Story& story, Road road, st
             }
         }
     });
+
+    // Only the colours may differ; the scene's own stencil test would see the marks.
+    const auto overlapsLines = [](const Reference& reference) {
+        return reference.chipLinesOverlap && !reference.stencilTested;
+    };
+    if (std::ranges::any_of(references, overlapsLines)) {
+        const auto drawHalf = [&](const Scene& scene, const Half& half, Reference& reference) {
+            if (overlapsLines(reference) && drawsLines(half) && chipDrawsLines()) {
+                drawFirstLinesOnTop(scene, half);
+            } else {
+                drawFigures(scene, half);
+            }
+        };
+        play(window, story, references, drawHalf, [&](Reference& reference) {
+            if (!overlapsLines(reference)) return;
+            Frame frame;
+            frame.read();
+            for (const Channel channel : {kDepth, kStencil})
+                std::ranges::copy(reference.frame.values[channel], frame.values[channel]);
+            reference.range.include(frame);
+        });
+    }
 
     for (const Nudge& nudge : kNudges) {
         const auto wanted = [&](const Reference& reference) {

@@ -19,6 +19,8 @@ struct Reference {
     uint8_t outlineBands[kPixels]{};  // for each half, a bit where the chip's outlines may leave a pixel uncovered
     int vertexOffset = 0;  // the largest polygon offset that the chip's vertices are moved by, in stored depth
     bool texturedOrAlphaTested = false;
+    bool chipLinesOverlap = false;  // the chip draws lines of a half that uses no stencil test, which may overlap
+    bool stencilTested = false;
     bool loose = false;  // things may lie a pixel away
     bool comparable = true;
 
