@@ -86,6 +86,9 @@ enum class Manner {
 const char* mannerName(Manner manner);
 
 void drawFigures(const Scene& scene, const Half& half, Manner manner = Manner::kImmediate);
+// In immediate mode, each GL_POLYGON as the triangles of its fan, each a polygon of its own that starts with the first
+// vertex and so takes its flat colour.
+void drawPolygonsAsTheirTriangles(const Scene& scene, const Half& half);
 
 // Draws the halves from `first` to `last`, with the changes and the epilogues that follow the first one's changes.
 void drawHalves(const Scene& scene, Manner manner, int first = 0, int last = 1);

@@ -265,6 +265,25 @@ void drawFigures(const Scene& scene, const Half& half, Manner manner) {
     }
 }
 
+void drawPolygonsAsTheirTriangles(const Scene& scene, const Half& half) {
+    for (const Figure& figure : half.figures) {
+        if (figure.mode != GL_POLYGON || !figure.midway.empty()) {
+            drawVertexByVertex(scene, figure, false);
+            continue;
+        }
+        for (int corner = 2; corner < figure.count; ++corner) {
+            glBegin(GL_POLYGON);
+            for (const int i : {0, corner - 1, corner}) {
+                for (const Attribute& attribute : scene.attributes) {
+                    const int at = figure.first + i;
+                    if (attribute.type) attribute.send(&attribute.bytes[at * attribute.stride]);
+                }
+            }
+            glEnd();
+        }
+    }
+}
+
 void drawHalves(const Scene& scene, Manner manner, int first, int last) {
     constexpr GLuint kList = 1;
     const bool callsList = manner == Manner::kList || manner == Manner::kListOfArrays;

@@ -238,12 +238,13 @@ void drawNudged(const Scene& scene, const Half& half, Nudge nudge, Road road, bo
                     nudge.t * texels / imageParameter(GL_TEXTURE_HEIGHT));
     translateBefore(GL_PROJECTION, GL_PROJECTION_MATRIX, nudge.x * kPixelNudge * 2 / kWidth,
                     nudge.y * kPixelNudge * 2 / kHeight);
-    // Some manners clip a polygon whole and others triangle by triangle, which interpolates differently.
-    Half cut{.figures = half.figures};
-    if (nudge.x == nudge.y && is(GL_SHADE_MODEL, {GL_SMOOTH}) && allPolygonModes({GL_FILL})) {
-        for (Figure& figure : cut.figures) figure.mode = figure.mode == GL_POLYGON ? GL_TRIANGLE_FAN : figure.mode;
+    // Some manners clip a polygon whole and others triangle by triangle. Where its colours, texture coordinates or
+    // depths do not lie in one plane, the two interpolate differently.
+    if (nudge.x == nudge.y && allPolygonModes({GL_FILL})) {
+        drawPolygonsAsTheirTriangles(scene, half);
+    } else {
+        drawFigures(scene, half);
     }
-    drawFigures(scene, cut);
     glPopMatrix(), glMatrixMode(GL_TEXTURE), glPopMatrix(), glMatrixMode(GL_MODELVIEW);
     glAlphaFunc(alphaFunction, alphaReference);
 }
