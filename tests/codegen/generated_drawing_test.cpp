@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tests/support/gl_window.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -24,7 +25,7 @@ void clear() {
 // Each lies at a depth of its own, and just past the sixteenth-pixel grid that only the fast path snaps to, so that few
 // pixels are decided by rounding. Rows run downward.
 void drawRandomTriangles() {
-    std::mt19937 random(7);
+    std::mt19937 random = seededEngine(7);
     const auto unit = [&] { return random() % 64 / 63.0f; };
     const auto onGrid = [&] { return (1 + random() % (16 * kSide - 1)) / 16.0f; };
     glBegin(GL_TRIANGLES);

@@ -8,6 +8,7 @@
 #include "codegen/codegen.h"
 #include "codegen/span_layout.h"
 #include "tests/codegen/triangle_rig.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -21,7 +22,7 @@ struct Texture {
     GLenum paletteFormat = 0;
 
     void bind(TriangleRig& rig, GLenum envMode) {
-        std::mt19937 random(baseFormat);
+        std::mt19937 random = seededEngine(baseFormat);
         texels.resize((paletteFormat ? 1 : components) << (log2Width + log2Height));
         palette.resize(16 * components);
         for (auto* bytes : {&texels, &palette}) std::ranges::generate(*bytes, std::ref(random));
@@ -86,7 +87,7 @@ void forEachSample(const Triangle& triangle, const Texture& texture, Check check
 TEST(InlineTexturing, EveryFormatAndEnvironmentSamplesTheNearestTexel) {
     Texture textures[] = {{GL_RGB, 3},       {GL_RGBA, 4, 9, 0},      {GL_LUMINANCE, 1, 0, 3},
                           {GL_INTENSITY, 1}, {GL_LUMINANCE_ALPHA, 2}, {GL_COLOR_INDEX, 3, 3, 2, GL_RGB}};
-    std::mt19937 random(4);
+    std::mt19937 random = seededEngine(4);
     for (const RigFormat& format : {kRig565, kRig888}) {
         TriangleRig rig({.format = format});
         for (int i = 0; i < 36 && !HasFailure(); ++i) {
@@ -123,7 +124,7 @@ TEST(InlineTexturing, EveryFormatAndEnvironmentSamplesTheNearestTexel) {
 }
 
 TEST(InlineTexturing, ReadyPixelsAreCopiedUnchanged) {
-    std::mt19937 random(5);
+    std::mt19937 random = seededEngine(5);
     for (const RigFormat& format : {kRig332, kRig565, kRig888, kRig8888}) {
         TriangleRig rig({.format = format});
         Texture texture{GL_RGB, 3}, ready{GL_RGBA, format.bytes};

@@ -9,6 +9,7 @@
 #include "geometry/array_processing.h"
 #include "geometry/completion.h"
 #include "tests/codegen/bare_context.h"
+#include "tests/support/random_run.h"
 #include "tests/support/test_device.h"
 
 namespace sarne::test {
@@ -191,7 +192,7 @@ protected:
     }
 
     GlWindow window;
-    std::mt19937 random{6};
+    std::mt19937 random = seededEngine(6);
     ClientArray arrays[kArrayCount];
     int size;
     bool lit;  // by the last routine itself
@@ -431,7 +432,7 @@ void expectCommandColours(GLenum type, std::mt19937& random) {
 
 TEST(ArrayColours, AreTheFloatsOfTheColourCommands) {
     setenv("__GL_FORCE_K3D", "0", true);
-    std::mt19937 random(5);
+    std::mt19937 random = seededEngine(5);
     for (const int bits : {16, 32}) {
         SCOPED_TRACE(testing::Message() << bits << " bits");
         const GlWindow window({.displayBits = bits});

@@ -2,11 +2,12 @@
 #include <random>
 
 #include "tests/core/state_table.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
 
-std::mt19937 gRandom(7);
+std::mt19937 gRandom = seededEngine(7);
 
 template <class T>
 T pick(std::initializer_list<T> choices) {

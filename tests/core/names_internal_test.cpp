@@ -7,6 +7,7 @@
 
 #include "context.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -153,7 +154,7 @@ TEST_F(Names, ALockedObjectOutlivesItsName) {
 
 TEST_F(Names, RandomOperationsWithFailingAllocationsMatchAMap) {
     constexpr GLuint kRange = 1500;
-    std::mt19937 random(1);
+    std::mt19937 random = seededEngine(1);
     std::map<GLuint, Object*> model;
     int deepest = 0, refusals = 0;
     for (int step = 0; step < 4000; ++step) {

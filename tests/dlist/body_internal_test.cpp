@@ -8,6 +8,7 @@
 #include "dlist/materials.h"
 #include "dlist/tables.h"
 #include "tests/dlist/list_helpers.h"
+#include "tests/support/random_run.h"
 #include "tests/support/test_device.h"
 
 namespace sarne::test {
@@ -115,7 +116,7 @@ TEST_F(ListBody, DoublesArePaddedOntoEightByteBoundaries) {
 
 // The sanitizer sees a word written behind the body; running it shows that the entries join up.
 TEST_F(ListBody, RandomMixesFitTheirBody) {
-    std::mt19937 random(1);
+    std::mt19937 random = seededEngine(1);
     void (*const commands[])() = {[] { glVertex2f(0, 0); },
                                   [] { glVertex3f(0, 0, 0); },
                                   [] { glColor3f(1, 0, 0); },

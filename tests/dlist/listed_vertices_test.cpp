@@ -4,6 +4,7 @@
 #include <random>
 
 #include "tests/dlist/list_helpers.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -467,7 +468,7 @@ protected:
 
 TEST_P(ListedVertices, RandomSequencesGiveTheFeedbackAndStateOfTheirCommands) {
     useEvaluatorsAndArrays();
-    std::mt19937 random(17);
+    std::mt19937 random = seededEngine(17);
     for (const Setting& setting : settings()) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -496,7 +497,7 @@ TEST_P(ListedVertices, RandomSequencesGiveTheFeedbackAndStateOfTheirCommands) {
 // enabled arrays held when it was made.)
 TEST_P(ListedVertices, ListsMadeOnceMatchUnderEveryState) {
     useEvaluatorsAndArrays();
-    std::mt19937 random(43);
+    std::mt19937 random = seededEngine(43);
     std::vector<std::vector<Command>> sequences;
     for (GLuint list = 1; list <= 4; ++list) {
         sequences.push_back(randomSequence(random, true, false));
@@ -523,7 +524,7 @@ TEST_P(ListedVertices, ListsMadeOnceMatchUnderEveryState) {
 // Drawn, the vertices of a list go through the vertex cache and the packed batches' own road.
 TEST_P(ListedVertices, RandomSequencesDrawThePicturesAndStateOfTheirCommands) {
     useEvaluatorsAndArrays();
-    std::mt19937 random(31);
+    std::mt19937 random = seededEngine(31);
     const auto pictureOf = [&](const auto& commands) {
         resetCurrentState();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "tests/geometry/stage.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -426,7 +427,7 @@ struct OutlineScene {
 
 // Random colours, edge flags and facings. The long ones are drawn in two pieces, and some reach past the stage.
 std::vector<OutlineScene> outlineScenes() {
-    std::mt19937 random(11);
+    std::mt19937 random = seededEngine(11);
     const auto unit = [&] { return random() % 256 / 255.0f; };
     const auto vary = [&](std::vector<Vertex> vertices) {
         for (Vertex& v : vertices) {

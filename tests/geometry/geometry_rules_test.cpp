@@ -4,6 +4,7 @@
 #include <random>
 
 #include "tests/geometry/stage.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -148,7 +149,7 @@ TEST_P(LitTriangles, TakeTheColorOfTheEquation) {
     glEnable(GL_LIGHTING);
     glShadeModel(GL_FLAT);
 
-    std::mt19937 random(11);
+    std::mt19937 random = seededEngine(11);
     const auto between = [&](float low, float high) { return std::uniform_real_distribution(low, high)(random); };
     const auto chance = [&](float p) { return between(0, 1) < p; };
     const auto anyColor = [&](float high) {
@@ -1216,7 +1217,7 @@ TEST(Transform, DoubleQueriesAndProjectiveModelviews) {
 // Every curve and surface target, of each order up to 8, with strides beyond the values, against the Bernstein sums.
 TEST(EvaluatorTargets, EachFollowsItsSum) {
     Stage stage;
-    std::mt19937 random(5);
+    std::mt19937 random = seededEngine(5);
     const auto between = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
     const auto bernstein = [](int order, int i, double t) {
         double binomial = 1;

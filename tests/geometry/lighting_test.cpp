@@ -2,6 +2,7 @@
 #include <random>
 
 #include "tests/geometry/stage.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -81,7 +82,7 @@ Vec4 colorByDefinition(const Vector& position, const Vector& normal) {
 }
 
 TEST_F(Lighting, FollowsTheEquationForEveryKindOfLight) {
-    std::mt19937 random(3);
+    std::mt19937 random = seededEngine(3);
     const auto between = [&](float low, float high) { return std::uniform_real_distribution(low, high)(random); };
     const auto anyColor = [&](float high) {
         return Vec4{between(0, high), between(0, high), between(0, high), between(0, 1)};

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "tests/raster/canvas.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -181,7 +182,7 @@ TEST(Clear, EpochsOfTwentyFourBitDepthBehaveLikeFullClears) {
     useSystemMemory();
     const Canvas canvas({.width = kWidth, .height = kHeight, .displayBits = 32});
     glEnable(GL_DEPTH_TEST);
-    std::mt19937 random(6);
+    std::mt19937 random = seededEngine(6);
     std::map<Pixel, double> depth;
     std::map<Pixel, int> color;
 

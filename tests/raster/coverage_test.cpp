@@ -2,6 +2,7 @@
 #include <random>
 
 #include "tests/raster/canvas.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(SmoothTriangle, EveryCoveredPixelGetsItsShareOfSamplesOnce) {
         {{{1, 1}, {30.5, 29}, {30.625, 29.25}}},      // a sliver with gaps between its samples
         {{{0.5, 10.25}, {31, 12.125}, {0.5, 14.5}}},  // shallow edges
     };
-    std::mt19937 random(5);
+    std::mt19937 random = seededEngine(5);
     const auto eighths = [&] { return (1 + random() % 250) / 8.0; };
     while (triangles.size() < 12) {
         triangles.push_back({{{eighths(), eighths()}, {eighths(), eighths()}, {eighths(), eighths()}}});

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "tests/raster/canvas.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -35,7 +36,7 @@ TEST(Line, FollowsItsEquationInEveryDirectionAndWidthAcrossTheScissorBox) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    std::mt19937 random(4);
+    std::mt19937 random = seededEngine(4);
     const auto centre = [&] { return random() % 60 + 2.5; };
     for (int round = 0; round < 30; ++round) {
         Point from{centre(), centre(), 0.125}, to{centre(), centre(), 0.875};

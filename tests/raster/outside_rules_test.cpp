@@ -4,6 +4,7 @@
 
 #include "tests/raster/canvas.h"
 #include "tests/support/blend_factor.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -46,7 +47,7 @@ protected:
 // corners that make empty triangles: each pixel whose centre is inside is drawn once.
 TEST_P(OutsideRules, AFanOfSliversDrawsEachPixelOnce) {
     countHits();
-    std::mt19937 random(5);
+    std::mt19937 random = seededEngine(5);
     for (const Point centre : {Point{30.3, 27.7}, {32.5, 32.5}, {4.5, 59.5}}) {
         clearAll();
         std::vector<Point> edge;
@@ -75,7 +76,7 @@ TEST_P(OutsideRules, AFanOfSliversDrawsEachPixelOnce) {
 // Every corner of this mesh lies on a pixel's centre, and its rows are cut at random into triangles of every shape.
 TEST_P(OutsideRules, AMeshWithCornersOnPixelCentresDrawsEachPixelOnce) {
     countHits();
-    std::mt19937 random(6);
+    std::mt19937 random = seededEngine(6);
     for (int round = 0; round < 4; ++round) {
         clearAll();
         Point mesh[8][8];
@@ -288,7 +289,7 @@ TEST_P(OutsideRules, TheAlphaTestComparesWithTheClampedReference) {
 // blending or a texture sends it down another road.
 TEST_P(OutsideRules, ASecondPassWithAnEqualDepthTestFindsEveryPixel) {
     glEnable(GL_DEPTH_TEST);
-    std::mt19937 random(9);
+    std::mt19937 random = seededEngine(9);
     std::vector<Point> points;
     for (int i = 0; i < 5 * 3; ++i) {
         points.push_back(

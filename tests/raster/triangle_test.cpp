@@ -3,6 +3,7 @@
 #include <random>
 
 #include "tests/raster/canvas.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -27,7 +28,7 @@ TEST(Triangle, AJitteredMeshDrawsEveryPixelOnce) {
     const Canvas canvas(32, 64);
     glEnable(GL_STENCIL_TEST);
     glStencilOp(GL_INCR, GL_INCR, GL_INCR);
-    std::mt19937 random(1);
+    std::mt19937 random = seededEngine(1);
     // Half-pixel steps put many centres exactly on an edge; the fine steps give every kind of slope. The extra
     // quarter row keeps the coarse mesh's vertices off the centres, where edges that meet can cross by rounding.
     for (const int stepsPerPixel : {2, 256}) {
@@ -52,7 +53,7 @@ TEST(Triangle, AJitteredMeshDrawsEveryPixelOnce) {
 TEST(Triangle, ColourAndDepthFollowTheirPlanesInsideAScissorBox) {
     const Canvas canvas(32, 64);
     glEnable(GL_DEPTH_TEST);
-    std::mt19937 random(2);
+    std::mt19937 random = seededEngine(2);
     const auto pick = [&](int range, int steps) { return double(random() % (range * steps)) / steps; };
     int checked = 0;
     for (int round = 0; round < 24; ++round) {
@@ -125,7 +126,7 @@ TEST(Triangle, TextureCoordinatesAreInterpolatedInPerspective) {
 
 TEST(Triangle, TheStippleIsAnchoredToTheWindowsBottomLeftCorner) {
     const Canvas canvas({.width = 128, .height = 40, .displayBits = 32});
-    std::mt19937 random(3);
+    std::mt19937 random = seededEngine(3);
     GLubyte pattern[32][4];
     for (auto& bytes : pattern) std::generate_n(bytes, 4, std::ref(random));
     std::fill_n(pattern[7], 4, 0);

@@ -8,6 +8,7 @@
 #include "spanlets/triangle_setup.h"
 #include "tests/spanlets/span_rig_internal.h"
 #include "tests/support/dither_matrix.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(Setup, EveryChunkStartsOnThePlanesOfItsAttributes) {
         v.invW = 0.5;
     };
 
-    std::mt19937 random(3);
+    std::mt19937 random = seededEngine(3);
     const ScopedFpuControl singlePrecision(kFpuSingleNearest);
     for (int trial = 0; trial < 40; ++trial) {
         const bool perspective = trial % 2;

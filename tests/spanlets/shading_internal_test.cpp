@@ -4,6 +4,7 @@
 
 #include "spanlets/families.h"
 #include "tests/spanlets/span_rig_internal.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -60,7 +61,7 @@ protected:
         return pixel(0);
     }
 
-    std::mt19937 random{2};
+    std::mt19937 random = seededEngine(2);
 };
 
 TEST_F(Shading, ColorStagesComputeEveryTextureFunction) {

@@ -6,6 +6,7 @@
 #include "tests/spanlets/span_rig_internal.h"
 #include "tests/support/blend_factor.h"
 #include "tests/support/dither_matrix.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -41,7 +42,7 @@ protected:
 
     Entry randomEntry() { return std::bit_cast<Entry>(static_cast<uint32_t>(random())); }
 
-    std::mt19937 random{1};
+    std::mt19937 random = seededEngine(1);
 };
 
 TEST(SpanletTables, ProductsAndDitherWords) {

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "tests/support/gl_window.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -63,7 +64,7 @@ std::vector<Triangle> edgeTriangles(float w, float h) {
         }
     }
 
-    std::mt19937 random(11);
+    std::mt19937 random = seededEngine(11);
     const auto coordinate = [&](float size) {
         switch (random() % 4) {
         case 0: return std::uniform_real_distribution<float>(-0.3f * size, 1.3f * size)(random);
@@ -86,7 +87,7 @@ std::vector<Triangle> edgeTriangles(float w, float h) {
 // Under a frustum from 1 to 100 whose sides leave at 45 degrees, corners near its sides and beyond its planes, so
 // that clipping makes new corners at a w other than 1.
 std::vector<Triangle> eyeTriangles() {
-    std::mt19937 random(3);
+    std::mt19937 random = seededEngine(3);
     std::uniform_real_distribution<float> distance(0.5f, 130), across(-1.2f, 1.2f), nudge(-1e-3f, 1e-3f);
     const auto coordinate = [&](float z) {
         return z * (random() % 2 ? across(random) : (random() % 2 ? 1 : -1) + nudge(random));
@@ -112,7 +113,7 @@ void useFrustum() {
 }
 
 void draw(const std::vector<Triangle>& triangles, bool smooth) {
-    std::mt19937 random(5);
+    std::mt19937 random = seededEngine(5);
     glBegin(GL_TRIANGLES);
     for (const Triangle& triangle : triangles) {
         for (const Corner& corner : triangle) {

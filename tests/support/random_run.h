@@ -14,6 +14,9 @@ inline uint32_t settingOr(const char* name, uint32_t fallback) {
 inline uint32_t runSeed() { return settingOr("SARNE_SEED", 1); }
 inline int runLength(int usual) { return settingOr("SARNE_LENGTH", usual); }
 
+// For a test that draws its own numbers: `usual` names its stream, which the usual seed leaves as it is.
+inline std::mt19937 seededEngine(uint32_t usual) { return std::mt19937(usual + (runSeed() - 1) * 0x9E3779B9u); }
+
 class Random {
 public:
     // Different streams of one seed are independent of each other.
