@@ -96,6 +96,8 @@ TEST(StateWords, ForTextures) {
 
 // A mipmapped 512 x 256 gives the chip its levels from level 1 on, 256 x 128, and without mipmaps its level 0 halved
 // to 256 x 256. A change of filter between the two uploads it anew, with the words and level addresses of the other.
+// The chain from level 1 is past OpenGL's change-over from linear magnification to nearest-texel mipmaps, so the engine
+// is not told to magnify linearly there.
 TEST(StateWords, ForATextureOf512ThatChangesFilter) {
     GlWindow window;
     window.usePixelCoordinates();
@@ -106,7 +108,7 @@ TEST(StateWords, ForATextureOf512ThatChangesFilter) {
         size_t levels;
         uint32_t firstLevelBytes;
     } steps[] = {
-        {GL_NEAREST_MIPMAP_LINEAR, 0x00B04878, 127 << 22 | 0x20, 9, 256 * 128 * 2},
+        {GL_NEAREST_MIPMAP_LINEAR, 0x00A04878, 127 << 22 | 0x20, 9, 256 * 128 * 2},
         {GL_LINEAR, 0x00504088, 255u << 22 | 0x20, 1, 0},
         {GL_LINEAR_MIPMAP_NEAREST, 0x00D04878, 127 << 22 | 0x20, 9, 256 * 128 * 2},
     };

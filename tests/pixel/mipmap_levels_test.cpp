@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <sstream>
 
 #include "tests/pixel/images.h"
@@ -336,9 +337,15 @@ struct Filter {
     GLenum min, mag;
     bool blendsLevels;
 
+    // OpenGL's change-over from magnification: 0.5 where a linear magnification meets nearest-texel mipmaps.
+    double crossover() const {
+        return mag == GL_LINEAR && (min == GL_NEAREST_MIPMAP_NEAREST || min == GL_NEAREST_MIPMAP_LINEAR) ? 0.5 : 0;
+    }
+
     // The lambda that a pixel shows when OpenGL's lambda is `lambda`: magnified pixels show level 0, and the nearest
     // level filters take the level nearest to it.
     double shown(double lambda, int lastLevel) const {
+        if (lambda <= crossover()) return 0;
         const double clamped = std::clamp(lambda, 0.0, double(lastLevel));
         return blendsLevels ? clamped : std::min(std::ceil(clamped - 0.5), double(lastLevel));
     }
@@ -348,6 +355,13 @@ constexpr Filter kFilters[] = {
     {"GL_NEAREST_MIPMAP_NEAREST", GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, false},
     {"GL_LINEAR_MIPMAP_NEAREST", GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, false},
     {"GL_LINEAR_MIPMAP_LINEAR", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, true},
+};
+
+// The filters that a texture starts with, and another pair whose change-over from magnification comes half a level
+// late.
+constexpr Filter kLateChangeOverFilters[] = {
+    {"GL_NEAREST_MIPMAP_LINEAR", GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, true},
+    {"GL_NEAREST_MIPMAP_NEAREST with GL_LINEAR", GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR, false},
 };
 
 // What a picture is held to: OpenGL's levels for the texture and filter, shown on a display of some depth. Where
@@ -439,11 +453,11 @@ protected:
     // Returns how many magnified pixels were drawn.
     template <class Primitive>
     int expectEachWithinBounds(const GlWindow& window, const Primitive& primitive, TextureSize size = kSmallTexture,
-                               int lowestLevel = 0) const {
+                               int lowestLevel = 0, std::span<const Filter> filters = kFilters) const {
         const SceneBounds bounds = primitive.bounds(size);
         const LevelColors levels(size);
         int magnified = 0;
-        for (const Filter& filter : kFilters) {
+        for (const Filter& filter : filters) {
             setUp(filter, levels);
             glClear(GL_COLOR_BUFFER_BIT);
             primitive.draw();
@@ -505,6 +519,7 @@ TEST_P(LargeTextures, TakeLevelsWithinOpenGLsBounds) {
         for (const Quad& quad : {kQuads[0], kQuads[1], kNearFloor}) {
             magnified += expectEachWithinBounds(window, quad, size, lowestLevel);
         }
+        magnified += expectEachWithinBounds(window, kNearFloor, size, lowestLevel, kLateChangeOverFilters);
         EXPECT_EQ(host::engine().counts().triangles > 0, course.road == Road::Chip)
             << size.width << " x " << size.height;
     }
