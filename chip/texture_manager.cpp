@@ -30,16 +30,15 @@ void unlinkObject(GlHwTexture* texture) {
     texture->owner = nullptr;
 }
 
-// The chip takes 256 texels a side, and colours of twice that by halving them. It has no borders.
+// The chip takes 256 texels a side, and colours of twice that: level 0 halved, or under a mipmap filter the levels from
+// level 1 on. Indices cannot be halved, and the filter may change after the image, so index textures of 512 stay in
+// software. The chip has no borders.
 void judgeBaseLevel(GlHwTexture* texture, const GlHwTexelFormat* format) {
     const GlTexLevel& base = *texture->levels[0];
     const bool canBeHalved = base.baseFormat != GL_COLOR_INDEX;
     texture->fitsChip = format && base.border == 0 && texture->chainLevels <= kChipMaxLevels + canBeHalved;
     if (!texture->fitsChip) return;
     texture->chipFormat = format->chipCode;
-    texture->chipLog2Width = std::min(base.log2Width, kChipMaxLog2Size);
-    texture->chipLog2Height = std::min(base.log2Height, kChipMaxLog2Size);
-    texture->chipLevels = std::min(texture->chainLevels, kChipMaxLevels);
 }
 
 uint8_t* __hwTexImageLevel(GlContext* ctx, GlTextureObject* obj, int32_t level, const GlTexImageShape& shape) {
@@ -49,8 +48,8 @@ uint8_t* __hwTexImageLevel(GlContext* ctx, GlTextureObject* obj, int32_t level, 
 
     GlHwTexture* texture = hwTexture(obj);
     const GlHwTexelFormat* format = ctx->textures.manager->lookupTexelFormat(obj->storageFormat->id);
-    texture->chipLevel(level)->convert = format ? format->convert : nullptr;
-    texture->chipLevel(level)->texelBytes = format ? format->pixelFormat.bits / 8 : 0;
+    texture->hwLevel(level)->convert = format ? format->convert : nullptr;
+    texture->hwLevel(level)->texelBytes = format ? format->pixelFormat.bits / 8 : 0;
     // The other levels are uploaded only when they match level 0.
     if (level == 0) judgeBaseLevel(texture, format);
     texture->residency = texture->fitsChip && !hasBorderColor(obj) ? kNotResident : kSoftwareOnly;
@@ -62,8 +61,14 @@ void __hwFreeTextureLevel(GlContext* ctx, GlTextureObject* obj, int32_t level) {
     __glFreeTexLevel(ctx, obj, level);
 }
 
-void evictIfLevelsAreMissing(GlContext* ctx, GlTextureObject* obj) {
-    if (chipLevelsNeeded(hwTexture(obj)) > hwTexture(obj)->chipLevels) __hwMakeTextureNonResident(ctx, obj);
+// A surface that holds all levels serves filters without mipmaps as well, unless the texture is 512 texels a side,
+// whose chip levels then start elsewhere.
+void evictIfTheChipWantsOtherLevels(GlContext* ctx, GlTextureObject* obj) {
+    const GlHwTexture* texture = hwTexture(obj);
+    const GlHwChipShape wanted = chipShapeFor(texture);
+    if (wanted.firstLevel != texture->chipFirstLevel || wanted.levels > texture->chipLevels) {
+        __hwMakeTextureNonResident(ctx, obj);
+    }
 }
 
 void __hwDeleteTextureObject(GlContext* ctx, GlTextureObject* obj) {
@@ -71,7 +76,7 @@ void __hwDeleteTextureObject(GlContext* ctx, GlTextureObject* obj) {
     unlinkObject(texture);
     for (int32_t level = 0; level < ctx->limits.maxTextureLevels; ++level) obj->freeLevel(ctx, obj, level);
     ctx->allocators.free(ctx, obj->palette.entries);
-    ctx->allocators.free(ctx, texture->chipLevel(0));
+    ctx->allocators.free(ctx, texture->hwLevel(0));
     ctx->allocators.free(ctx, obj->levels);
     ctx->allocators.free(ctx, texture);
 }
@@ -97,7 +102,7 @@ GlTextureObject* __hwCreateTextureObject(GlContext* ctx, GLuint name, int32_t ta
     texture->makeReady = __hwMakeTextureResident;
     texture->levelChanged = __hwMakeTextureNonResident;
     texture->subImageChanged = __hwUpdateTextureLevel;
-    texture->minFilterChanged = evictIfLevelsAreMissing;
+    texture->minFilterChanged = evictIfTheChipWantsOtherLevels;
     linkObject(ctx->textures.manager, texture);
     return texture;
 }

@@ -39,9 +39,11 @@ struct GlHwTexture : GlTextureObject, GlHwResidentLink {
 
     // Judged from level 0.
     bool fitsChip;
-    int32_t chipLog2Width, chipLog2Height;
     uint32_t chipFormat;
 
+    // What the last upload gave the chip: levels from `chipFirstLevel` of this texture on, the first as its level 0.
+    int32_t chipFirstLevel;
+    int32_t chipLog2Width, chipLog2Height;
     int32_t chipLevels;  // how many the surface holds; 1 after an upload for a filter without mipmaps
     bool localVideoMemory;
 
@@ -52,7 +54,9 @@ struct GlHwTexture : GlTextureObject, GlHwResidentLink {
     GlHwTexture* nextObject;   // among those that the same manager made
     GlHwTexture** objectLink;  // the pointer that leads here; null once that manager is gone
 
-    GlHwTexLevel* chipLevel(int32_t level) const { return static_cast<GlHwTexLevel*>(levels[level]); }
+    GlHwTexLevel* hwLevel(int32_t level) const { return static_cast<GlHwTexLevel*>(levels[level]); }
+    // The level that the chip knows by this number.
+    GlHwTexLevel* chipLevel(int32_t level) const { return hwLevel(chipFirstLevel + level); }
     uint32_t paletteWord(int32_t word) const {
         return chipPalette[2 * word] | uint32_t{chipPalette[2 * word + 1]} << 16;
     }

@@ -11,9 +11,23 @@ namespace sarne {
 // Every surface has this much beyond its levels, for the second copy of the 2 x 2 level.
 constexpr uint32_t kSurfaceSlack = 16;
 
-// The levels that the chip reads under the texture's present filter.
-inline int32_t chipLevelsNeeded(const GlHwTexture* texture) {
-    return isMipmapFilter(texture->minFilter) ? std::max(texture->chipLog2Width, texture->chipLog2Height) + 1 : 1;
+// What the chip reads of a texture that fits it, under the texture's present filter.
+struct GlHwChipShape {
+    int32_t firstLevel;  // the texture's level that is the chip's level 0
+    int32_t log2Width, log2Height;
+    int32_t levels;
+};
+
+// The chip takes 256 texels a side. A mipmapped texture of 512 gives it its levels from level 1 on, as they are, so
+// that each level the chip samples is the image that OpenGL names for that size, and only level 0 is out of its reach.
+// Level 0 alone is halved.
+inline GlHwChipShape chipShapeFor(const GlHwTexture* texture) {
+    const GlTexLevel& base = *texture->levels[0];
+    const bool mipmapped = isMipmapFilter(texture->minFilter);
+    const int32_t first = mipmapped && std::max(base.log2Width, base.log2Height) > kChipMaxLog2Size ? 1 : 0;
+    const int32_t log2Width = std::min(std::max(base.log2Width - first, 0), kChipMaxLog2Size);
+    const int32_t log2Height = std::min(std::max(base.log2Height - first, 0), kChipMaxLog2Size);
+    return {first, log2Width, log2Height, mipmapped ? std::max(log2Width, log2Height) + 1 : 1};
 }
 
 // Gives the texture a surface with room for `bytes`, evicting others as needed. When even that is not enough, the

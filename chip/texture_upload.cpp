@@ -14,14 +14,20 @@ constexpr uint32_t kSmallestLevelBytes = 8;
 
 int32_t log2AtLevel(int32_t log2Size, int32_t level) { return std::max(log2Size - level, 0); }
 
-uint32_t chipLevelBytes(const GlHwTexture* texture, int32_t level) {
-    const int32_t log2Texels = log2AtLevel(texture->chipLog2Width, level) + log2AtLevel(texture->chipLog2Height, level);
-    return std::max<uint32_t>(kSmallestLevelBytes, texture->chipLevel(0)->texelBytes << log2Texels);
+uint32_t chipLevelBytes(int32_t log2Width, int32_t log2Height, int32_t texelBytes, int32_t level) {
+    const int32_t log2Texels = log2AtLevel(log2Width, level) + log2AtLevel(log2Height, level);
+    return std::max<uint32_t>(kSmallestLevelBytes, texelBytes << log2Texels);
 }
 
-uint32_t chipChainBytes(const GlHwTexture* texture, int32_t levels) {
+uint32_t chipLevelBytes(const GlHwTexture* texture, int32_t level) {
+    return chipLevelBytes(texture->chipLog2Width, texture->chipLog2Height, texture->chipLevel(0)->texelBytes, level);
+}
+
+uint32_t chipChainBytes(const GlHwChipShape& shape, int32_t texelBytes) {
     uint32_t bytes = 0;
-    for (int32_t level = 0; level < levels; ++level) bytes += chipLevelBytes(texture, level);
+    for (int32_t level = 0; level < shape.levels; ++level) {
+        bytes += chipLevelBytes(shape.log2Width, shape.log2Height, texelBytes, level);
+    }
     return bytes;
 }
 
@@ -31,9 +37,9 @@ int copiesOfLevel(const GlHwTexture* texture, int32_t level) {
 }
 
 // Validation offers only complete textures, but a buffer lock may come between a new image and the next validation.
-bool levelsFitTheirSlots(const GlHwTexture* texture, int32_t levels) {
+bool levelsFitTheirSlots(const GlHwTexture* texture, const GlHwChipShape& shape) {
     const GlTexLevel& base = *texture->levels[0];
-    for (int32_t i = 0; i < levels; ++i) {
+    for (int32_t i = shape.firstLevel; i < shape.firstLevel + shape.levels; ++i) {
         const GlTexLevel& level = *texture->levels[i];
         if (level.storageFormat != base.storageFormat || level.width != 1 << log2AtLevel(base.log2Width, i) ||
             level.height != 1 << log2AtLevel(base.log2Height, i)) {
@@ -43,10 +49,10 @@ bool levelsFitTheirSlots(const GlHwTexture* texture, int32_t levels) {
     return true;
 }
 
-// Converts the levels from `first` up to, but without, `end` into the surface that starts at `slot`.
+// Converts the chip's levels from `first` up to, but without, `end` into the surface that starts at `slot`.
 void convertLevels(const GlContext* ctx, GlHwTexture* texture, uint8_t* slot, int32_t first, int32_t end) {
-    const bool halveX = texture->levels[0]->log2Width > texture->chipLog2Width;
-    const bool halveY = texture->levels[0]->log2Height > texture->chipLog2Height;
+    const bool halveX = texture->chipLevel(0)->log2Width > texture->chipLog2Width;
+    const bool halveY = texture->chipLevel(0)->log2Height > texture->chipLog2Height;
     for (int32_t i = 0; i < end; ++i) {
         GlHwTexLevel* level = texture->chipLevel(i);
         const uint32_t bytes = chipLevelBytes(texture, i);
@@ -73,9 +79,12 @@ bool writeLevels(GlContext* ctx, GlHwTexture* texture, int32_t first, int32_t en
     return texture->surface->Unlock(locked.lpSurface) == DD_OK && fits;
 }
 
-bool __hwConvertTextureLevels(GlContext* ctx, GlHwTexture* texture, int32_t levels) {
-    if (!writeLevels(ctx, texture, 0, levels)) return false;
-    texture->chipLevels = levels;
+bool __hwConvertTextureLevels(GlContext* ctx, GlHwTexture* texture, const GlHwChipShape& shape) {
+    texture->chipFirstLevel = shape.firstLevel;
+    texture->chipLog2Width = shape.log2Width;
+    texture->chipLog2Height = shape.log2Height;
+    texture->chipLevels = shape.levels;
+    if (!writeLevels(ctx, texture, 0, shape.levels)) return false;
     texture->localVideoMemory = true;
     resendTextureRegisters(ctx, texture);
     return true;
@@ -95,12 +104,13 @@ bool __hwMakeTextureResident(GlContext* ctx, GlTextureObject* obj) {
     GlHwTexture* texture = hwTexture(obj);
     if (texture->residency != kNotResident) return texture->residency == kResident;
     if (ctx->drawable->formatInfo->memoryDrawable) return false;
-    const int32_t levels = chipLevelsNeeded(texture);
-    if (!levelsFitTheirSlots(texture, levels) || !provideSurface(ctx, texture, chipChainBytes(texture, levels))) {
+    const GlHwChipShape shape = chipShapeFor(texture);
+    if (!levelsFitTheirSlots(texture, shape) ||
+        !provideSurface(ctx, texture, chipChainBytes(shape, texture->hwLevel(shape.firstLevel)->texelBytes))) {
         return false;
     }
 
-    if (!__hwConvertTextureLevels(ctx, texture, levels)) {
+    if (!__hwConvertTextureLevels(ctx, texture, shape)) {
         texture->stamp = 0;
         return false;
     }
@@ -114,7 +124,8 @@ bool __hwUpdateTextureLevel(GlContext* ctx, GlTextureObject* obj, int32_t level)
     GlHwTexture* texture = hwTexture(obj);
     if (texture->residency != kResident) return false;
     // A level that the surface does not hold leaves nothing stale in it.
-    return level >= texture->chipLevels || writeLevels(ctx, texture, level, level + 1);
+    const int32_t chipLevel = level - texture->chipFirstLevel;
+    return chipLevel < 0 || chipLevel >= texture->chipLevels || writeLevels(ctx, texture, chipLevel, chipLevel + 1);
 }
 
 }  // namespace sarne

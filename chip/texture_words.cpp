@@ -42,10 +42,20 @@ uint32_t minificationBits(const GlHwTexture* texture) {
     }
 }
 
+// Where linear magnification meets nearest-texel mipmaps, OpenGL and the engine both change over from magnification
+// half a level late. In a chain that starts at level 1 the engine's level 0 is OpenGL's level 1, well past that
+// change-over, so the engine magnifies with the nearest texel, as it minifies. Otherwise it would sample level 1
+// linearly, and alone, where OpenGL takes its nearest texels or blends them with level 2's.
+bool magnifiesLinearly(const GlHwTexture* texture) {
+    const bool nearestTexelMipmaps =
+        texture->minFilter == GL_NEAREST_MIPMAP_NEAREST || texture->minFilter == GL_NEAREST_MIPMAP_LINEAR;
+    return texture->magFilter == GL_LINEAR && !(nearestTexelMipmaps && texture->chipFirstLevel > 0);
+}
+
 uint32_t formatWord(const GlHwTexture* texture) {
     uint32_t word = texture->chipFormat | texture->chipLog2Height << texformat::kLog2HeightShift |
                     texture->chipLog2Width | minificationBits(texture);
-    if (texture->magFilter == GL_LINEAR) word |= texformat::kMagLinear;
+    if (magnifiesLinearly(texture)) word |= texformat::kMagLinear;
     if (texture->wrapS != GL_REPEAT) word |= texformat::kClampS;
     if (texture->wrapT != GL_REPEAT && texture->dims == 2) word |= texformat::kClampT;
     if (texture->chipFormat == texformat::kIndexed8) word |= texture->paletteAlpha;

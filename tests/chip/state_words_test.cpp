@@ -94,6 +94,40 @@ TEST(StateWords, ForTextures) {
           {{0x50, 0}, {0xa0, 0x00513000}, {0xac, 0xa0}, {0xa8, 0x85674123}}}});
 }
 
+// A mipmapped 512 x 256 gives the chip its levels from level 1 on, 256 x 128, and without mipmaps its level 0 halved
+// to 256 x 256. A change of filter between the two uploads it anew, with the words and level addresses of the other.
+// The chain from level 1 is past OpenGL's change-over from linear magnification to nearest-texel mipmaps, so the engine
+// is not told to magnify linearly there.
+TEST(StateWords, ForATextureOf512ThatChangesFilter) {
+    GlWindow window;
+    window.usePixelCoordinates();
+    mipmaps(GL_RGB, 512, 256);
+    const struct {
+        GLenum minFilter;
+        uint32_t format, height;
+        size_t levels;
+        uint32_t firstLevelBytes;
+    } steps[] = {
+        {GL_NEAREST_MIPMAP_LINEAR, 0x00A04878, 127 << 22 | 0x20, 9, 256 * 128 * 2},
+        {GL_LINEAR, 0x00504088, 255u << 22 | 0x20, 1, 0},
+        {GL_LINEAR_MIPMAP_NEAREST, 0x00D04878, 127 << 22 | 0x20, 9, 256 * 128 * 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << std::hex << step.minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, step.minFilter);
+        EXPECT_FALSE(drawSquare().empty());
+        EXPECT_EQ(host::engine().traced(0x50), Words{255u << 22 | 6});
+        EXPECT_EQ(host::engine().traced(0xa0), Words{step.format});
+        EXPECT_EQ(host::engine().traced(0xac), Words{step.height});
+        size_t levels = 0;
+        while (levels < 10 && !host::engine().traced(0xdc + 4 * levels).empty()) ++levels;
+        EXPECT_EQ(levels, step.levels);
+        if (levels > 1) {
+            EXPECT_EQ(host::engine().state(0xe0) - host::engine().state(0xdc), step.firstLevelBytes);
+        }
+    }
+}
+
 // A full-screen program's texture registers are sent only when they change, as the address does with a new upload.
 TEST(StateWords, AFullScreenWindowFollowsATextureThatMoves) {
     host::setDisplayMode({64, 48, 16});

@@ -2,8 +2,10 @@
 // bounds. The expectations come from the scene alone: each pixel's ray is cast back onto the primitive in object space,
 // where the homogeneous texture coordinates are linear, and the derivatives of u and v are taken by differences there.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <sstream>
 
 #include "tests/pixel/images.h"
@@ -12,8 +14,10 @@ namespace sarne::test {
 namespace {
 
 constexpr int kSide = 256;  // of the window
-constexpr int kTextureSide = 64, kLastLevel = 6;
 constexpr double kFrustumSide = 0.577, kNear = 1, kFar = 100;
+
+// Widening 5 or 6 bits to 8 may round where repeating the top bits truncates.
+constexpr int kWidening = 1;
 
 // An implementation may take the level's logarithm in fixed point, with log2(1 + f) as f: this much astray.
 constexpr double kLevelTolerance = 0.1;
@@ -57,9 +61,18 @@ Vec3 rayThrough(double x, double y) {
     return {(2 * x / kSide - 1) * kFrustumSide, (2 * y / kSide - 1) * kFrustumSide, -kNear};
 }
 
+// The size of a texture's level 0.
+struct TextureSize {
+    int width, height;
+
+    int lastLevel() const { return std::bit_width(unsigned(std::max(width, height))) - 1; }
+};
+
+constexpr TextureSize kSmallTexture{64, 64};
+
 // The texels of level 0 that u and v count at a point of the primitive, from its homogeneous coordinates there.
-Point2 texelsOf(Vec3 homogeneous) {
-    return {kTextureSide * homogeneous.x / homogeneous.z, kTextureSide * homogeneous.y / homogeneous.z};
+Point2 texelsOf(Vec3 homogeneous, TextureSize size) {
+    return {size.width * homogeneous.x / homogeneous.z, size.height * homogeneous.y / homogeneous.z};
 }
 
 // The range of lambda that OpenGL allows, from the derivatives of u and v: log2 of the largest of them up to log2 of
@@ -109,8 +122,11 @@ double depthInside(const Point2 (&corners)[count], double x, double y) {
 // A triangle's map from window positions to texels, through the point of the triangle that the pixel shows.
 class TriangleMap {
 public:
-    TriangleMap(const Corner& a, const Corner& b, const Corner& c, bool wall)
-        : corners_{&a, &b, &c}, normal_((b.position - a.position).cross(c.position - a.position)), wall_(wall) {
+    TriangleMap(const Corner& a, const Corner& b, const Corner& c, bool wall, TextureSize size)
+        : corners_{&a, &b, &c},
+          normal_((b.position - a.position).cross(c.position - a.position)),
+          wall_(wall),
+          size_(size) {
         for (int i = 0; i < 3; ++i) window_[i] = project(toEye(corners_[i]->position, wall));
     }
 
@@ -123,7 +139,7 @@ public:
             const double weight = (to - from).cross(point - from).dot(normal_) / normal_.dot(normal_);
             homogeneous = homogeneous + corners_[i]->homogeneous() * weight;
         }
-        return texelsOf(homogeneous);
+        return texelsOf(homogeneous, size_);
     }
 
     Lambdas lambdasAt(double x, double y) const {
@@ -140,6 +156,7 @@ private:
     Point2 window_[3];
     Vec3 normal_;
     bool wall_;
+    TextureSize size_;
 };
 
 // A quadrilateral seen in perspective, drawn as two GL_TRIANGLES.
@@ -163,9 +180,9 @@ struct Quad {
 
     // A pixel within a pixel of a triangle may take that triangle's derivatives, so one near the shared edge may take
     // either's. Those more than a pixel inside the quad must be drawn.
-    SceneBounds bounds() const {
-        const TriangleMap maps[] = {{corners[0], corners[1], corners[2], wall},
-                                    {corners[0], corners[2], corners[3], wall}};
+    SceneBounds bounds(TextureSize size) const {
+        const TriangleMap maps[] = {{corners[0], corners[1], corners[2], wall, size},
+                                    {corners[0], corners[2], corners[3], wall, size}};
         Point2 window[4];
         for (int i = 0; i < 4; ++i) window[i] = project(toEye(corners[i].position, wall));
         SceneBounds all;
@@ -218,14 +235,14 @@ struct Line {
         return project(ends[0].position + (ends[1].position - ends[0].position) * along);
     }
 
-    Point2 texelsAt(double along) const {
+    Point2 texelsAt(double along, TextureSize size) const {
         const Vec3 from = ends[0].homogeneous(), to = ends[1].homogeneous();
-        return texelsOf(from + (to - from) * along);
+        return texelsOf(from + (to - from) * along, size);
     }
 
     // The pixels within a pixel and a half of the line may be drawn, each with the derivatives at the point of the line
     // nearest to its centre. All but the last of its columns or rows must be.
-    SceneBounds bounds() const {
+    SceneBounds bounds(TextureSize size) const {
         const Point2 first = windowAt(0), last = windowAt(1);
         const double dx = last.x - first.x, dy = last.y - first.y, length = std::hypot(dx, dy);
         const auto alongWindow = [&](double along) {
@@ -243,7 +260,7 @@ struct Line {
                 double low = -0.02, high = 1.02;
                 for (int i = 0; i < 60; ++i) (alongWindow((low + high) / 2) < along ? low : high) = (low + high) / 2;
                 constexpr double h = 1e-6;
-                const Point2 before = texelsAt(low - h), after = texelsAt(low + h);
+                const Point2 before = texelsAt(low - h, size), after = texelsAt(low + h, size);
                 const double pixels = alongWindow(low + h) - alongWindow(low - h);
                 all.pixels[y * kSide + x].allow(
                     lambdasOf({(after.x - before.x) / pixels, (after.y - before.y) / pixels, 0, 0}));
@@ -253,6 +270,13 @@ struct Line {
         return all;
     }
 };
+
+// The floor with an eighth of its texture coordinates: a texture of 512 shows the levels there that one of 64 shows on
+// the floor, magnified near the eye.
+constexpr Corner eighth(Corner corner) { return {corner.position, corner.s / 8, corner.t / 8, corner.q}; }
+const Quad kNearFloor{"floor, an eighth of the coordinates",
+                      false,
+                      {eighth(kFloor[0]), eighth(kFloor[1]), eighth(kFloor[2]), eighth(kFloor[3])}};
 
 // Along the floor's middle, across it, and across it with q ten times larger at one end than at the other.
 const Line kLines[] = {
@@ -266,46 +290,64 @@ const Line kLines[] = {
 
 // ---- What the pixels show
 
-// Level n has green 10n of 63 and red 31 - 5n of 31, which 5-6-5 keeps, so a blend of two levels tells lambda.
-Rgba levelColor(int level) {
-    const int green = 10 * level, red = 31 - 5 * level;
-    return {uint8_t(red << 3 | red >> 2), uint8_t(green << 2 | green >> 4), 255, 255};
-}
+// A texture with a colour for each level. Of n levels after level 0, level k has green k (63 / n) of 63 and red
+// 31 - k (31 / n) of 31, which 5-6-5 keeps, so a blend of two levels tells lambda.
+class LevelColors {
+public:
+    explicit LevelColors(TextureSize size) : size_(size), last_(size.lastLevel()) {}
 
-// Between the greens of two levels, lambda goes in proportion.
-double shownLambda(Rgba color) {
-    int below = 0;
-    while (below + 1 < kLastLevel && levelColor(below + 1).g <= color.g) ++below;
-    const int from = levelColor(below).g, to = levelColor(below + 1).g;
-    return below + double(color.g - from) / (to - from);
-}
+    int lastLevel() const { return last_; }
 
-Rgba colorAtLambda(double lambda) {
-    const int below = std::clamp(int(std::floor(lambda)), 0, kLastLevel), above = std::min(below + 1, kLastLevel);
-    const double f = std::clamp(lambda - below, 0.0, 1.0);
-    const Rgba a = levelColor(below), b = levelColor(above);
-    const auto mix = [f](uint8_t from, uint8_t to) { return uint8_t(std::lround(from + f * (to - from))); };
-    return {mix(a.r, b.r), mix(a.g, b.g), 255, 255};
-}
+    Rgba of(int level) const {
+        const int green = 63 / last_ * level, red = 31 - 31 / last_ * level;
+        return {uint8_t(red << 3 | red >> 2), uint8_t(green << 2 | green >> 4), 255, 255};
+    }
+
+    // Between the greens of two levels, lambda goes in proportion.
+    double shownLambda(Rgba color) const {
+        int below = 0;
+        while (below + 1 < last_ && of(below + 1).g <= color.g) ++below;
+        const int from = of(below).g, to = of(below + 1).g;
+        return below + double(color.g - from) / (to - from);
+    }
+
+    Rgba atLambda(double lambda) const {
+        const int below = std::clamp(int(std::floor(lambda)), 0, last_), above = std::min(below + 1, last_);
+        const double f = std::clamp(lambda - below, 0.0, 1.0);
+        const Rgba a = of(below), b = of(above);
+        const auto mix = [f](uint8_t from, uint8_t to) { return uint8_t(std::lround(from + f * (to - from))); };
+        return {mix(a.r, b.r), mix(a.g, b.g), 255, 255};
+    }
+
+    void load() const {
+        for (int level = 0; level <= last_; ++level) {
+            solidLevel(level, std::max(size_.width >> level, 1), std::max(size_.height >> level, 1), of(level));
+        }
+    }
+
+private:
+    TextureSize size_;
+    int last_;
+};
 
 bool isDrawn(Rgba color) { return color.b > 128; }
-
-void loadLevels() {
-    for (int level = 0, side = kTextureSide; level <= kLastLevel; ++level, side /= 2) {
-        solidLevel(level, side, side, levelColor(level));
-    }
-}
 
 struct Filter {
     const char* name;
     GLenum min, mag;
     bool blendsLevels;
 
+    // OpenGL's change-over from magnification: 0.5 where a linear magnification meets nearest-texel mipmaps.
+    double crossover() const {
+        return mag == GL_LINEAR && (min == GL_NEAREST_MIPMAP_NEAREST || min == GL_NEAREST_MIPMAP_LINEAR) ? 0.5 : 0;
+    }
+
     // The lambda that a pixel shows when OpenGL's lambda is `lambda`: magnified pixels show level 0, and the nearest
     // level filters take the level nearest to it.
-    double shown(double lambda) const {
-        const double clamped = std::clamp(lambda, 0.0, double{kLastLevel});
-        return blendsLevels ? clamped : std::min(std::ceil(clamped - 0.5), double{kLastLevel});
+    double shown(double lambda, int lastLevel) const {
+        if (lambda <= crossover()) return 0;
+        const double clamped = std::clamp(lambda, 0.0, double(lastLevel));
+        return blendsLevels ? clamped : std::min(std::ceil(clamped - 0.5), double(lastLevel));
     }
 };
 
@@ -315,10 +357,33 @@ constexpr Filter kFilters[] = {
     {"GL_LINEAR_MIPMAP_LINEAR", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, true},
 };
 
+// The filters that a texture starts with, and another pair whose change-over from magnification comes half a level
+// late.
+constexpr Filter kLateChangeOverFilters[] = {
+    {"GL_NEAREST_MIPMAP_LINEAR", GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR, true},
+    {"GL_NEAREST_MIPMAP_NEAREST with GL_LINEAR", GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR, false},
+};
+
+// What a picture is held to: OpenGL's levels for the texture and filter, shown on a display of some depth. Where
+// OpenGL asks for a level below `lowestLevel`, in whole or in part of a blend, that level must be shown instead.
+struct Sampling {
+    const LevelColors& levels;
+    const Filter& filter;
+    int displayBits;
+    int lowestLevel = 0;
+
+    double shown(double lambda) const {
+        return std::max(filter.shown(lambda, levels.lastLevel()), double(lowestLevel));
+    }
+};
+
 // Compares a picture with the bounds, and returns how many of its pixels were magnified. A failure writes the picture,
 // and beside it the same with each stray pixel in the colour of the nearest level that it may show.
-int expectWithinBounds(const Image& picture, const SceneBounds& bounds, const Filter& filter, int displayBits,
+int expectWithinBounds(const Image& picture, const SceneBounds& bounds, const Sampling& sampling,
                        const std::string& what) {
+    const Filter& filter = sampling.filter;
+    const int displayBits = sampling.displayBits;
+    const LevelColors& levels = sampling.levels;
     // How far a blend of two levels may stray in the display's green.
     const double measured = filter.blendsLevels ? (displayBits == 16 ? 0.2 : 0.075) : 0.05;
     Image expected = picture;
@@ -334,17 +399,17 @@ int expectWithinBounds(const Image& picture, const SceneBounds& bounds, const Fi
                 ++outside;
                 continue;
             }
-            const double lowest = filter.shown(pixel.lambdas.lowest - kLevelTolerance);
-            const double highest = filter.shown(pixel.lambdas.highest + kLevelTolerance);
-            const double shown = shownLambda(color);
+            const double lowest = sampling.shown(pixel.lambdas.lowest - kLevelTolerance);
+            const double highest = sampling.shown(pixel.lambdas.highest + kLevelTolerance);
+            const double shown = levels.shownLambda(color);
             const bool isMagnified = pixel.lambdas.highest + kLevelTolerance < 0;
             magnified += isMagnified;
             const bool within = isMagnified
-                                    ? colorDistance(color, levelColor(0)) == 0
+                                    ? colorDistance(color, levels.of(sampling.lowestLevel)) <= kWidening
                                     : shown >= lowest - measured && shown <= highest + measured &&
                                           (filter.blendsLevels || std::abs(shown - std::round(shown)) <= measured);
             if (within) continue;
-            expected.window(x, y) = colorAtLambda(std::clamp(shown, lowest, highest));
+            expected.window(x, y) = levels.atLambda(std::clamp(shown, lowest, highest));
             if (stray++ == 0) {
                 first << "at (" << x << ", " << y << "): level " << shown << ", allowed " << lowest + 0.0 << " to "
                       << highest + 0.0 << " (lambda " << pixel.lambdas.lowest << " to " << pixel.lambdas.highest << ")";
@@ -371,13 +436,13 @@ protected:
     WindowConfig config() const { return {.width = kSide, .height = kSide, .displayBits = course.displayBits}; }
 
     // The window's projection, a texture with one colour for each level, and the filters.
-    void setUp(const Filter& filter) const {
+    void setUp(const Filter& filter, const LevelColors& levels = LevelColors(kSmallTexture)) const {
         glViewport(0, 0, kSide, kSide);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glFrustum(-kFrustumSide, kFrustumSide, -kFrustumSide, kFrustumSide, kNear, kFar);
         glDisable(GL_DITHER);
-        loadLevels();
+        levels.load();
         const float border[] = {0.2f, 0.4f, 0.6f, 1};
         if (course.borderColor) glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
         useFilters(filter.min, filter.mag);
@@ -387,15 +452,19 @@ protected:
 
     // Returns how many magnified pixels were drawn.
     template <class Primitive>
-    int expectEachWithinBounds(const GlWindow& window, const Primitive& primitive) const {
-        const SceneBounds bounds = primitive.bounds();
+    int expectEachWithinBounds(const GlWindow& window, const Primitive& primitive, TextureSize size = kSmallTexture,
+                               int lowestLevel = 0, std::span<const Filter> filters = kFilters) const {
+        const SceneBounds bounds = primitive.bounds(size);
+        const LevelColors levels(size);
         int magnified = 0;
-        for (const Filter& filter : kFilters) {
-            setUp(filter);
+        for (const Filter& filter : filters) {
+            setUp(filter, levels);
             glClear(GL_COLOR_BUFFER_BIT);
             primitive.draw();
-            magnified += expectWithinBounds(window.read(), bounds, filter, course.displayBits,
-                                            std::string(primitive.name) + ", " + filter.name);
+            std::ostringstream what;
+            what << primitive.name << ", " << size.width << " x " << size.height << ", " << filter.name;
+            magnified += expectWithinBounds(window.read(), bounds, {levels, filter, course.displayBits, lowestLevel},
+                                            what.str());
         }
         return magnified;
     }
@@ -434,6 +503,33 @@ INSTANTIATE_TEST_SUITE_P(, RecedingTriangles,
                                          Course{"Chain", Road::Chain, 16, false, true},
                                          Course{"Integer", Road::Integer, 16, false, true},
                                          Course{"Mmx", Road::Mmx, 16, false, true}),
+                         courseName);
+
+// The chip takes 256 texels a side at most. It is given a mipmapped texture of 512 from level 1 on, unhalved, as its
+// level 0, so it cannot show level 0: where OpenGL asks for level 0, alone or blended with level 1, the chip must show
+// level 1, and nothing else may stray from OpenGL's bounds.
+class LargeTextures : public MipmapLevels {};
+
+TEST_P(LargeTextures, TakeLevelsWithinOpenGLsBounds) {
+    const GlWindow window(course.road, config());
+    const int lowestLevel = course.road == Road::Chip ? 1 : 0;
+    int magnified = 0;
+    for (const TextureSize size : {TextureSize{512, 512}, {512, 256}, {256, 512}}) {
+        host::engine().clearCounts();
+        for (const Quad& quad : {kQuads[0], kQuads[1], kNearFloor}) {
+            magnified += expectEachWithinBounds(window, quad, size, lowestLevel);
+        }
+        magnified += expectEachWithinBounds(window, kNearFloor, size, lowestLevel, kLateChangeOverFilters);
+        EXPECT_EQ(host::engine().counts().triangles > 0, course.road == Road::Chip)
+            << size.width << " x " << size.height;
+    }
+    EXPECT_GT(magnified, 0) << "no pixel asked for level 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(, LargeTextures,
+                         testing::Values(Course{"Chip16", Road::Chip, 16, false, false},
+                                         Course{"Chip32", Road::Chip, 32, false, false},
+                                         Course{"Generic16", Road::Generic, 16, false, false}),
                          courseName);
 
 class RecedingLines : public MipmapLevels {};

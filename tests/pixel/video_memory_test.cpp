@@ -50,22 +50,65 @@ protected:
     GlWindow window;
 };
 
-TEST_F(VideoMemory, AChainOf512IsHalvedIntoNineLevelsWithTheSquareOfTwoTwice) {
-    for (int level = 0; level < 10; ++level) {
-        solidLevel(level, 512 >> level, 512 >> level, {0, 0, uint8_t(8 + 8 * level), 255});
+// Level k has blue 8 + 8k, which 5-6-5 keeps as k + 1.
+void loadBlueLevels(int width, int height) {
+    for (int level = 0; (width | height) >> level; ++level) {
+        solidLevel(level, std::max(width >> level, 1), std::max(height >> level, 1),
+                   {0, 0, uint8_t(8 + 8 * level), 255});
     }
-    useMipmaps();
-    EXPECT_TRUE(draw().byChip);
+}
 
-    ASSERT_EQ(textureSurfaces().size(), 1u);
-    const host::SurfaceInfo surface = textureSurfaces()[0];
-    EXPECT_EQ(surface.height, (174768 + 16) / surface.pitch + 1);
+// Each slot of 2 x 2 or more texels holds the texels of the same level from its first to its last; the chip addresses
+// slots in units of eight bytes.
+void expectSlots(const std::vector<std::pair<int, int>>& levelsAndTexels) {
     size_t offset = 0;
-    for (const auto& [size, level] :
-         {std::pair{256, 0}, {128, 1}, {64, 2}, {32, 3}, {16, 4}, {8, 5}, {4, 6}, {2, 7}, {2, 7}, {1, 8}}) {
-        EXPECT_EQ(uploaded(offset), level + 1);
-        offset += 2 * size * size;
-        EXPECT_EQ(uploaded(offset - 2), level + 1);
+    for (const auto& [level, texels] : levelsAndTexels) {
+        EXPECT_EQ(uploaded(offset), level + 1) << "at " << offset;
+        EXPECT_EQ(uploaded(offset + 2 * texels - 2), level + 1) << "at " << offset;
+        offset += std::max(8, 2 * texels);
+    }
+}
+
+// The chip's chain of a mipmapped 512 starts at level 1, unhalved, so that each of its levels holds the image that
+// OpenGL names for that size; the 2 x 2 level comes twice. Without mipmaps level 0 alone is halved, which a change of
+// filter uploads anew.
+TEST_F(VideoMemory, AChainFrom512StartsAtLevel1AndASingleLevelOf512IsHalved) {
+    const struct {
+        int width, height;
+        uint32_t chainBytes;
+        std::vector<std::pair<int, int>> chain;  // level and texels
+        uint32_t singleBytes;
+    } cases[] = {
+        {512,
+         512,
+         174768,
+         {{1, 65536}, {2, 16384}, {3, 4096}, {4, 1024}, {5, 256}, {6, 64}, {7, 16}, {8, 4}, {8, 4}, {9, 1}},
+         131072},
+        {512,
+         256,
+         87392,
+         {{1, 32768}, {2, 8192}, {3, 2048}, {4, 512}, {5, 128}, {6, 32}, {7, 8}, {8, 2}, {9, 1}},
+         131072},
+        {256,
+         512,
+         87392,
+         {{1, 32768}, {2, 8192}, {3, 2048}, {4, 512}, {5, 128}, {6, 32}, {7, 8}, {8, 2}, {9, 1}},
+         131072},
+    };
+    for (const auto& [width, height, chainBytes, chain, singleBytes] : cases) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        loadBlueLevels(width, height);
+        useMipmaps();
+        EXPECT_TRUE(draw().byChip);
+        ASSERT_EQ(textureSurfaces().size(), 1u);
+        EXPECT_EQ(textureSurfaces()[0].height, (chainBytes + 16) / textureSurfaces()[0].pitch + 1);
+        expectSlots(chain);
+
+        useFilters(GL_LINEAR, GL_NEAREST);
+        EXPECT_TRUE(draw().byChip);
+        ASSERT_EQ(textureSurfaces().size(), 1u);
+        EXPECT_EQ(textureSurfaces()[0].height, (singleBytes + 16) / textureSurfaces()[0].pitch + 1);
+        expectSlots({{0, 65536}});
     }
 }
 
@@ -136,6 +179,13 @@ TEST_F(VideoMemory, WhatTheChipCannotSampleIsDrawnInSoftware) {
              glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, std::vector(4, INT_MAX).data());
              solidLevel(0, 2, 2, kGreen);
          }},
+        // Indices have no mean, and the chip would have to halve level 0 for any other filter.
+        {false,
+         [] {
+             glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, std::vector(4, 0).data());
+             useMipmaps();
+             for (int level = 0; level < 10; ++level) indexed(level, GL_COLOR_INDEX8_EXT, 512 >> level);
+         }},
     };
     glColorTableEXT(GL_TEXTURE_2D, GL_RGB, 1, GL_RGB, GL_UNSIGNED_BYTE, &kGreen);
     for (const auto& row : cases) {
@@ -175,6 +225,32 @@ TEST_F(VideoMemory, SubImagesAreWrittenInPlaceAndMipmapsArriveWhenTheFilterNeeds
     EXPECT_EQ(draw(), (Drawn{kGreen, true}));
     EXPECT_EQ(uploaded(16), 0xF800);
     EXPECT_EQ(host::callCount("CreateSurface"), surfacesMade + 1);
+}
+
+// In the chain from level 1, level L is the chip's level L - 1, and level 0 is not in the surface at all.
+TEST_F(VideoMemory, SubImagesOfAChainFrom512ReachTheLevelsThatTheChipHolds) {
+    static constexpr auto paint = [](int level, int side, Rgba color) {
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE,
+                        std::vector(side * side, color).data());
+    };
+    constexpr float kLevel1 = 1.0f / 64;  // repeats of the texture that cross two texels of level 0 in a pixel
+    loadBlueLevels(512, 512);
+    useMipmaps();
+    ASSERT_EQ(draw(kLevel1), (Drawn{{0, 0, 16, 255}, true}));
+
+    const int surfacesMade = host::callCount("CreateSurface");
+    paint(1, 256, kGreen);
+    EXPECT_EQ(draw(kLevel1), (Drawn{kGreen, true}));
+    EXPECT_EQ(uploaded(0), 0x07E0);
+    paint(9, 1, kRed);
+    EXPECT_EQ(uploaded(174768), 0xF800);  // after the second 2 x 2
+    paint(0, 512, kWhite);
+    EXPECT_EQ(draw(kLevel1), (Drawn{kGreen, true}));
+    EXPECT_EQ(host::callCount("CreateSurface"), surfacesMade);
+
+    useFilters(GL_NEAREST, GL_NEAREST);
+    EXPECT_EQ(draw(kLevel1), (Drawn{kWhite, true}));
+    EXPECT_EQ(uploaded(0), 0xFFFF);
 }
 
 TEST_F(VideoMemory, AFailedAllocationEvictsTheOldest33) {
