@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "tests/geometry/stage.h"
-#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -83,7 +82,7 @@ Arrays arrange(const std::vector<Vertex>& vertices, Source source) {
     std::iota(place.begin(), place.end(), 0);
     if (source == Source::Descending) std::reverse(place.begin(), place.end());
     if (source == Source::Shuffled || source == Source::Locked || source == Source::LockedWide) {
-        std::shuffle(place.begin(), place.end(), seededEngine(n));
+        std::shuffle(place.begin(), place.end(), std::mt19937(n));
     }
     for (int k = 0; k < n; ++k) {
         arrays.indices[k] = gap + place[k];
