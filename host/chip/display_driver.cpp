@@ -7,7 +7,6 @@
 
 #include "host/chip/engine.h"
 #include "host/chip/register_window.h"
-#include "host/ddraw/direct_draw.h"
 #include "host/ddraw/display.h"
 #include "host/system/faults.h"
 #include "host/system/kernel.h"
@@ -66,7 +65,7 @@ void writeEngine(uint32_t offset, uint32_t value) {
     if (gDriver.statusWord & (kStatusSuspended | kStatusReserved)) {
         misuse("register %#x is written while the engine is unavailable", offset);
     }
-    if (!holdsWin16Lock() && !primaryIsLocked()) misuse("register %#x is written without the 16-bit lock", offset);
+    if (!holdsWin16Lock()) misuse("register %#x is written without the 16-bit lock", offset);
     engine().write(offset, value);
     if (!engine().faults().empty()) misuse("%s", engine().faults().front().c_str());
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <thread>
 
 #include "host/ddraw/display.h"
 #include "host/system/faults.h"
+#include "host/system/kernel.h"
 #include "host/system/window_manager.h"
 
 namespace sarne::host {
@@ -34,8 +36,12 @@ protected:
     };
 
     Call enter(const char* method) const {
-        if (!alive()) misuse("%s on a released DirectDraw object", method);
+        checkAlive(method);
         return {lockMachine(), injectedFault(method)};
+    }
+
+    void checkAlive(const char* method) const {
+        if (!alive()) misuse("%s on a released DirectDraw object", method);
     }
 
     virtual void destroy() {}
@@ -94,6 +100,7 @@ public:
 
     void destroy() override {
         references_ = 0;
+        endSystemLock("a surface is released while another thread has it locked");
         giveUpMemory();
     }
 
@@ -113,10 +120,13 @@ public:
         return mode_ == displayMode() ? acquireMemory() : DDERR_WRONGMODE;
     }
 
-    HRESULT WINAPI Lock(RECT* area, DDSURFACEDESC* description, DWORD, HANDLE) override {
-        const Call call = enter("Lock");
+    // The 16-bit lock comes first, before the machine lock, as in a mode change; a lock that fails gives it back.
+    HRESULT WINAPI Lock(RECT* area, DDSURFACEDESC* description, DWORD flags, HANDLE) override {
+        checkAlive("Lock");
+        if (const std::optional<HRESULT> fault = injectedFault("Lock")) return *fault;
+        Win16Hold system(takesSystemLock(flags));
+        const auto lock = lockMachine();
         const RECT whole{0, 0, info_.width, info_.height}, wanted = area ? *area : whole;
-        if (call.fault) return *call.fault;
         if (!info_.memory) return DDERR_SURFACELOST;
         if (info_.locked) return DDERR_SURFACEBUSY;
         if (isEmpty(wanted) || !contains(whole, wanted)) return DDERR_INVALIDRECT;
@@ -124,13 +134,21 @@ public:
         lockedAddress_ = info_.memory + wanted.top * info_.pitch + wanted.left * mode_.bytesPerPixel();
         description->lpSurface = lockedAddress_;
         info_.locked = true;
+        // A lock that a loss ended has left this thread holding the 16-bit lock already: the new lock takes it over.
+        if (system.held() && !systemLockHolder_) {
+            systemLockHolder_ = std::this_thread::get_id();
+            system.keep();
+        }
         return DD_OK;
     }
 
+    // Also ends a lock that a loss broke off, and gives its 16-bit lock back.
     HRESULT WINAPI Unlock(void* address) override {
         const Call call = enter("Unlock");
+        if (info_.locked && address && address != lockedAddress_) return DDERR_NOTLOCKED;
+        endSystemLock("a surface is unlocked by a thread that did not lock it");
         if (!info_.memory) return DDERR_SURFACELOST;
-        if (!info_.locked || (address && address != lockedAddress_)) return DDERR_NOTLOCKED;
+        if (!info_.locked) return DDERR_NOTLOCKED;
         info_.locked = false;
         return call.fault.value_or(DD_OK);
     }
@@ -140,9 +158,21 @@ private:
         return describe(description, info_.width, info_.height, mode_.bitsPerPixel, info_.caps);
     }
 
+    // DirectDraw keeps the system out of video memory while a program has it locked, except for a surface that the
+    // program asks it not to; the screen is always guarded.
+    bool takesSystemLock(DWORD flags) const { return inVideoMemory() && (isPrimary() || !(flags & DDLOCK_NOSYSLOCK)); }
+
+    void endSystemLock(const char* otherThread) {
+        if (!systemLockHolder_) return;
+        if (*systemLockHolder_ != std::this_thread::get_id()) misuse("%s", otherThread);
+        systemLockHolder_.reset();
+        leaveWin16Lock();
+    }
+
     DisplayMode mode_;
     SurfaceInfo info_;
     void* lockedAddress_ = nullptr;
+    std::optional<std::thread::id> systemLockHolder_;  // the thread for which the last lock took the 16-bit lock
 };
 
 class Clipper final : public Counted<IDirectDrawClipper> {
@@ -311,6 +341,9 @@ std::vector<SurfaceInfo> liveSurfaces() {
 
 int liveClippers() { return std::ranges::count_if(gClippers, &Clipper::alive); }
 
-bool primaryIsLocked() { return livePrimary() && gPrimary->info().locked; }
+bool primaryIsLocked() {
+    const auto lock = lockMachine();
+    return livePrimary() && gPrimary->info().locked;
+}
 
 }  // namespace sarne::host

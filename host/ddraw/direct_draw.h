@@ -23,7 +23,7 @@ struct SurfaceInfo {
 std::vector<SurfaceInfo> liveSurfaces();  // oldest first
 int liveClippers();
 
-// DirectDraw holds the 16-bit lock for a program that has the screen locked.
+// By any thread. DirectDraw holds the 16-bit lock for the thread that has the screen locked.
 bool primaryIsLocked();
 
 }  // namespace sarne::host

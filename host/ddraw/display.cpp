@@ -11,6 +11,7 @@
 #include "host/chip/display_driver.h"
 #include "host/ddraw/direct_draw.h"
 #include "host/system/faults.h"
+#include "host/system/kernel.h"
 #include "host/system/window_manager.h"
 
 namespace sarne::host {
@@ -104,8 +105,11 @@ uint8_t widen(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
+// DirectDraw changes the mode under the 16-bit lock, so it waits until no other thread has the screen or another
+// surface in video memory locked, nor holds the lock for itself. The windows hear of it once the lock is given back.
 void setDisplayMode(DisplayMode mode) {
     {
+        const Win16Hold system;
         const auto lock = lockMachine();
         const size_t screenBytes = mode.pitch() * mode.height;
         if (screenBytes + kGuardBytes > kVideoMemoryBytes) misuse("the mode does not fit into video memory");

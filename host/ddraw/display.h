@@ -17,7 +17,7 @@ struct DisplayMode {
     bool operator==(const DisplayMode&) const = default;
 };
 
-// Loses every surface in video memory, blanks the screen and tells the windows.
+// Waits for the 16-bit lock, loses every surface in video memory, blanks the screen and tells the windows.
 void setDisplayMode(DisplayMode mode);
 DisplayMode displayMode();
 RECT screenRect();

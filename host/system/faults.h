@@ -35,7 +35,8 @@ std::optional<HRESULT> injectedFault(std::string_view name);
 // What would corrupt or hang a real machine ends the process here, with a message.
 [[noreturn, gnu::format(printf, 1, 2)]] void misuse(const char* format, ...);
 
-// Guards all state of the stand-in. Never held while the driver is called or waited for.
+// Guards all state of the stand-in. Never held while the driver is called or waited for, nor while the 16-bit lock
+// is waited for: that lock comes first.
 std::unique_lock<std::recursive_mutex> lockMachine();
 
 }  // namespace sarne::host

@@ -18,6 +18,29 @@ int heldCriticalSections();  // entries by the calling thread that it has not le
 int liveCriticalSections();
 int loadedLibraries();
 
+// The 16-bit lock as the system takes it for itself: for a surface lock or a mode change. Recursive for each thread.
+// It comes before the machine lock: no thread that holds the machine lock waits for it.
+void enterWin16Lock();
+void leaveWin16Lock();
+
+class Win16Hold {
+public:
+    explicit Win16Hold(bool wanted = true) : held_(wanted) {
+        if (held_) enterWin16Lock();
+    }
+    ~Win16Hold() {
+        if (held_) leaveWin16Lock();
+    }
+    Win16Hold(const Win16Hold&) = delete;
+    Win16Hold& operator=(const Win16Hold&) = delete;
+
+    bool held() const { return held_; }
+    void keep() { held_ = false; }  // from now on someone else gives it back
+
+private:
+    bool held_;
+};
+
 // Files exist in memory only.
 std::optional<std::string> fileContents(const std::string& name);
 

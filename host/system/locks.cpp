@@ -47,6 +47,8 @@ RecursiveLock& systemLock(void* address) {
 }  // namespace
 
 bool sarne::host::holdsWin16Lock() { return gWin16Lock.depth() > 0; }
+void sarne::host::enterWin16Lock() { gWin16Lock.enter(); }
+void sarne::host::leaveWin16Lock() { gWin16Lock.leave(); }
 
 int sarne::host::heldCriticalSections() {
     const auto lock = lockMachine();

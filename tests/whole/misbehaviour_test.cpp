@@ -2,8 +2,11 @@
 // middle of them. Nothing may ever be written outside a window's visible area, and once the trouble is over the very
 // next frame must be right.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 #include "tests/whole/painter.h"
 
@@ -373,6 +376,81 @@ TEST(TwoThreads, PaintAtOnceWithSharedListsAndTextures) {
     EXPECT_EQ(host::liveSurfaces().size(), 3u);  // the primary, and the library's back and depth buffers
     EXPECT_TRUE(host::videoMemoryGuardsIntact());
 }
+
+// The display changes between 16 and 32 bits while another thread draws and swaps. DirectDraw holds the 16-bit lock
+// for a thread that has the screen locked, and a mode change waits for that lock, so the screen is never taken away
+// between the lock of a drawing command or a swap and the engine's last register write. Once the display is back,
+// the next frame must be right.
+//
+// The frames in the meantime go to the front buffer, which stays locked for as long as it is drawn. The back and depth
+// buffers are drawn through addresses kept from a lock that has already ended, and a mode change on another thread may
+// take their memory at any moment.
+class ModeChanges : public testing::TestWithParam<Setting> {};
+
+void drawIntoFront(int frame) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDrawBuffer(GL_FRONT);
+    glClearColor(0, 0, frame % 2, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, frame % 3 / 2.0f, 0);
+    glRectf(2, 2, 14, 10);
+    glBegin(GL_LINES);
+    glVertex2f(0, 12);
+    glVertex2f(20, 15);
+    glEnd();
+    glFlush();
+    glPopAttrib();
+}
+
+TEST_P(ModeChanges, WaitForTheThreadThatHasTheScreenLocked) {
+    SCOPED_TRACE(testing::Message() << "SARNE_SEED=" << runSeed());
+    selectRoad(GetParam().road);
+    host::engine().setDeferred(GetParam().deferred);
+    const std::unique_ptr<GlWindow> library = createLibrary(16);
+    host::Thread thread;
+    std::unique_ptr<Painter> painter;
+    thread.run([&] {
+        painter = std::make_unique<Painter>(WindowConfig{.width = 24, .height = 16, .x = 7, .y = 5}, library->context,
+                                            0, Random());
+        painter->paintFrame();
+    });
+    Random random;
+    for (int round = 0, rounds = runLength(host::kDriverLinkedIn ? 12 : 4); round < rounds && !HasFailure(); ++round) {
+        std::atomic<int> drawn = 0;
+        std::atomic<bool> changing = true;
+        thread.start([&] {
+            for (; changing; ++drawn) {
+                drawIntoFront(drawn);
+                painter->window().swap();
+            }
+        });
+        // Each change comes after another frame, at a random point of the next.
+        const auto start = std::chrono::steady_clock::now();
+        for (int change = 0; change < 20; ++change) {
+            for (const int seen = drawn; drawn == seen;) std::this_thread::yield();
+            const auto frameTime = (std::chrono::steady_clock::now() - start) / drawn.load();
+            std::this_thread::sleep_for(frameTime * random.between(0, 99) / 100);
+            host::setDisplayMode({.bitsPerPixel = change % 2 ? 16 : 32});
+        }
+        changing = false;
+        thread.wait();
+        thread.run([&] {
+            painter->paintFrame();
+            EXPECT_TRUE(showsItsPicture(*painter)) << "round " << round;
+            EXPECT_FALSE(host::holdsWin16Lock() || host::heldCriticalSections() || host::primaryIsLocked());
+        });
+    }
+    EXPECT_EQ(host::engine().counts().triangles > 0, GetParam().road == Road::Chip);
+    thread.run([&] { painter.reset(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(, ModeChanges,
+                         testing::Values(Setting{"Chip", Road::Chip, 16, false},
+                                         Setting{"FastPath", Road::Mmx, 16, true},
+                                         Setting{"Generic", Road::Generic, 16, false}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace sarne::test
