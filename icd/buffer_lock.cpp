@@ -73,6 +73,10 @@ void lockBuffers(GlContext* ctx, MaskOf maskOf) {
     const GlBufferAccess& access = ctx->bufferAccess;
     buffers->validateAndLock(buffers, ctx);
     if (access.enterHwLock(ctx)) return;
+    // An off-screen surface's address holds until a mode change takes its memory, and a mode change waits for the
+    // 16-bit lock. Begin-hardware takes that and keeps it until the drawing is done; taking it here already leaves no
+    // moment between learning the addresses and using them.
+    const ScopedWin16Lock display;
     forBuffers<&GlBuffer::lock>(buffers, maskOf(ctx));
     // One of the locks has found the surfaces lost, and with them the addresses that the earlier ones gave.
     if (buffers->self->resizeDue) forBuffers<&GlBuffer::lock>(buffers, maskOf(ctx));

@@ -110,6 +110,7 @@ void clearSurface(GlBuffer* buffer, GlDrawableBuffers* buffers, uint32_t value, 
                   int32_t height) {
     if (width < 1 || height < 1) return;
     DrawableGuard guard(buffers->lock);
+    const ScopedWin16Lock display;  // from learning the address to the end of the fill, as for drawing
     buffer->lock(buffer, buffers);
     if (buffer->reachable && buffer->inVideoMemory) {
         __hwFill(buffer, GlRect{x, y, x + width, y + height}.moved(buffer->xOffset, buffer->yOffset), value);

@@ -378,13 +378,12 @@ TEST(TwoThreads, PaintAtOnceWithSharedListsAndTextures) {
 }
 
 // The display changes between 16 and 32 bits while another thread draws and swaps. DirectDraw holds the 16-bit lock
-// for a thread that has the screen locked, and a mode change waits for that lock, so the screen is never taken away
-// between the lock of a drawing command or a swap and the engine's last register write. Once the display is back,
-// the next frame must be right.
+// for a thread that has the screen locked, and a mode change waits for that lock. The driver holds it from the moment
+// it learns where its back and depth buffers are until it is done with them, so no mode change takes their memory
+// between a drawing command's lock and its last register write or pixel. Once the display is back, the next frame must
+// be right.
 //
-// The frames in the meantime go to the front buffer, which stays locked for as long as it is drawn. The back and depth
-// buffers are drawn through addresses kept from a lock that has already ended, and a mode change on another thread may
-// take their memory at any moment.
+// The frames in the meantime take turns: one drawn into the front buffer, one into the back and depth buffers.
 class ModeChanges : public testing::TestWithParam<Setting> {};
 
 void drawIntoFront(int frame) {
@@ -422,8 +421,12 @@ TEST_P(ModeChanges, WaitForTheThreadThatHasTheScreenLocked) {
         std::atomic<bool> changing = true;
         thread.start([&] {
             for (; changing; ++drawn) {
-                drawIntoFront(drawn);
-                painter->window().swap();
+                if (drawn % 2) {
+                    painter->paintFrame();
+                } else {
+                    drawIntoFront(drawn);
+                    painter->window().swap();
+                }
             }
         });
         // Each change comes after another frame, at a random point of the next.
