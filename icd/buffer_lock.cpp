@@ -2,6 +2,9 @@
 // its window.
 #include "icd/buffer_lock.h"
 
+#include <iterator>
+#include <utility>
+
 #include "chip/engine.h"
 #include "chip/make_current.h"
 #include "icd/binding.h"
@@ -57,13 +60,20 @@ void catchUp(GlDrawableBuffers* buffers, GlContext* ctx) {
     reclaimScissorBox(buffers, ctx);
 }
 
-// Runs the lock or the unlock procedure of the buffers in a mask.
-template <GlBufferProc GlBuffer::*kProc>
-void forBuffers(GlDrawableBuffers* buffers, uint32_t mask) {
-    for (const BufferSlot& slot : kBufferSlots) {
+// Runs the lock or the unlock procedure of the buffers in a mask. Every drawing command comes here twice, so the slots
+// are unrolled.
+template <GlBufferProc GlBuffer::*kProc, size_t... kSlots>
+void forBuffersIn(GlDrawableBuffers* buffers, uint32_t mask, std::index_sequence<kSlots...>) {
+    const auto run = [&](const BufferSlot& slot) {
         GlBuffer* buffer = &(buffers->*slot.buffer);
         if ((mask & slot.bit) && buffer->*kProc) (buffer->*kProc)(buffer, buffers);
-    }
+    };
+    (run(kBufferSlots[kSlots]), ...);
+}
+
+template <GlBufferProc GlBuffer::*kProc>
+void forBuffers(GlDrawableBuffers* buffers, uint32_t mask) {
+    forBuffersIn<kProc>(buffers, mask, std::make_index_sequence<std::size(kBufferSlots)>());
 }
 
 // The mask is asked for only under the drawable lock, because taking that may validate.
