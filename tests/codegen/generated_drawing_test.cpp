@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "tests/support/gl_window.h"
 #include "tests/support/random_run.h"
@@ -22,22 +23,60 @@ void clear() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-// Each lies at a depth of its own, and just past the sixteenth-pixel grid that only the fast path snaps to, so that few
-// pixels are decided by rounding. Rows run downward.
-void drawRandomTriangles() {
+struct Corner {
+    float color[4];
+    float position[3];
+};
+constexpr float kOffGrid = 0.002f;
+
+// Each lies at a depth of its own, and just past the sixteenth-pixel grid that only the fast path snaps to, so that
+// only pixels whose centres lie on an edge of the grid are decided by rounding.
+std::vector<Corner> randomTriangles() {
     std::mt19937 random = seededEngine(7);
     const auto unit = [&] { return random() % 64 / 63.0f; };
     const auto onGrid = [&] { return (1 + random() % (16 * kSide - 1)) / 16.0f; };
-    glBegin(GL_TRIANGLES);
+    std::vector<Corner> corners;
     for (int i = 0; i < 10; ++i) {
         for (int corner = 0; corner < 3; ++corner) {
-            const float color[] = {unit(), unit(), unit(), unit()};
-            const float position[] = {onGrid() + 0.002f, onGrid() - 0.002f, (i * 7 % 10 + unit() / 2) / 10 - 0.5f};
-            glColor4fv(color);
-            glVertex3fv(position);
+            Corner c{{unit(), unit(), unit(), unit()}, {}};
+            c.position[0] = onGrid() + kOffGrid, c.position[1] = onGrid() - kOffGrid;
+            c.position[2] = (i * 7 % 10 + unit() / 2) / 10 - 0.5f;
+            corners.push_back(c);
         }
     }
+    return corners;
+}
+
+void drawRandomTriangles() {
+    glBegin(GL_TRIANGLES);
+    for (const Corner& corner : randomTriangles()) {
+        glColor4fv(corner.color);
+        glVertex3fv(corner.position);
+    }
     glEnd();
+}
+
+// Where a centre lies no further from an edge on the grid than the corners lie off it, the fast path and the generic
+// rasteriser may decide either way. Such a picture takes the expected pixel there.
+Image withoutEdgeCentres(Image actual, const Image& expected) {
+    const std::vector<Corner> corners = randomTriangles();
+    const auto onGrid = [](float value) { return std::round(value * 16) / 16; };
+    for (size_t t = 0; t < corners.size(); t += 3) {
+        for (int e = 0; e < 3; ++e) {
+            const float* a = corners[t + e].position;
+            const float* b = corners[t + (e + 1) % 3].position;
+            const double ax = onGrid(a[0]), ay = onGrid(a[1]), dx = onGrid(b[0]) - ax, dy = onGrid(b[1]) - ay;
+            const double length = std::hypot(dx, dy);
+            for (int y = 0; y < kSide; ++y) {
+                for (int x = 0; x < kSide; ++x) {
+                    const double along = ((x + 0.5 - ax) * dx + (y + 0.5 - ay) * dy) / (length * length);
+                    const double across = std::abs((x + 0.5 - ax) * dy - (y + 0.5 - ay) * dx) / length;
+                    if (along >= 0 && along <= 1 && across <= 2 * kOffGrid) actual.window(x, y) = expected.window(x, y);
+                }
+            }
+        }
+    }
+    return actual;
 }
 
 std::vector<Image> drawStates(Road road) {
@@ -71,7 +110,7 @@ TEST(GeneratedDrawing, EveryLoopAgreesWithTheGenericRasteriser) {
         const auto actual = drawAllInChild([road] { return drawStates(road); });
         for (size_t i = 0; i < expected.size(); ++i) {
             const int steps = i + 1 == expected.size() ? 3 : 1;  // layers of blending add their errors
-            EXPECT_TRUE(picturesMatch(actual.at(i), expected[i], {steps * kColorStep, 3}))
+            EXPECT_TRUE(picturesMatch(withoutEdgeCentres(actual.at(i), expected[i]), expected[i], {steps * kColorStep}))
                 << roadName(road) << " " << i;
         }
     }
