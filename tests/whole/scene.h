@@ -86,9 +86,10 @@ enum class Manner {
 const char* mannerName(Manner manner);
 
 void drawFigures(const Scene& scene, const Half& half, Manner manner = Manner::kImmediate);
-// In immediate mode, each GL_POLYGON as the triangles of its fan, each a polygon of its own that starts with the first
-// vertex and so takes its flat colour.
-void drawPolygonsAsTheirTriangles(const Scene& scene, const Half& half);
+// In immediate mode, each filled figure as its triangles, each a polygon of its own, with its corners turned by `turn`.
+// Under flat shading only polygons are cut, and not turned, since a triangle of a polygon that starts with the
+// polygon's first vertex takes its flat colour.
+void drawAsTriangles(const Scene& scene, const Half& half, int turn);
 
 // Draws the halves from `first` to `last`, with the changes and the epilogues that follow the first one's changes.
 void drawHalves(const Scene& scene, Manner manner, int first = 0, int last = 1);

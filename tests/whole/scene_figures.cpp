@@ -1,5 +1,6 @@
 // The geometry of a random scene, and the manners of sending it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -265,20 +266,53 @@ void drawFigures(const Scene& scene, const Half& half, Manner manner) {
     }
 }
 
-void drawPolygonsAsTheirTriangles(const Scene& scene, const Half& half) {
+// The triangles of a filled figure by OpenGL's rules, each with its corners in their order.
+std::vector<std::array<int, 3>> trianglesOf(const Figure& figure) {
+    std::vector<std::array<int, 3>> triangles;
+    const int n = figure.count;
+    switch (figure.mode) {
+    case GL_TRIANGLES:
+        for (int i = 0; i + 2 < n; i += 3) triangles.push_back({i, i + 1, i + 2});
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (int i = 0; i + 2 < n; ++i)
+            triangles.push_back(i % 2 ? std::array{i + 1, i, i + 2} : std::array{i, i + 1, i + 2});
+        break;
+    case GL_QUADS:
+        for (int i = 0; i + 3 < n; i += 4)
+            triangles.push_back({i, i + 1, i + 2}), triangles.push_back({i, i + 2, i + 3});
+        break;
+    case GL_QUAD_STRIP:
+        for (int i = 0; i + 3 < n; i += 2)
+            triangles.push_back({i, i + 1, i + 3}), triangles.push_back({i, i + 3, i + 2});
+        break;
+    default:  // a fan or a polygon
+        for (int i = 1; i + 1 < n; ++i) triangles.push_back({0, i, i + 1});
+    }
+    return triangles;
+}
+
+void sendCorner(const Scene& scene, const Figure& figure, int corner) {
+    for (const Attribute& attribute : scene.attributes) {
+        const int at = figure.first + corner;
+        if (attribute.type) attribute.send(&attribute.bytes[at * attribute.stride]);
+    }
+}
+
+void drawAsTriangles(const Scene& scene, const Half& half, int turn) {
+    GLint shading = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &shading);
+    const bool smooth = shading == GL_SMOOTH;
     for (const Figure& figure : half.figures) {
-        if (figure.mode != GL_POLYGON || !figure.midway.empty()) {
+        const bool cut = figure.mode >= GL_TRIANGLES && figure.midway.empty() && (smooth || figure.mode == GL_POLYGON);
+        if (!cut) {
             drawVertexByVertex(scene, figure, false);
             continue;
         }
-        for (int corner = 2; corner < figure.count; ++corner) {
+        // A flat polygon of its own takes the colour of its first corner, as the whole polygon does.
+        for (const std::array<int, 3>& triangle : trianglesOf(figure)) {
             glBegin(GL_POLYGON);
-            for (const int i : {0, corner - 1, corner}) {
-                for (const Attribute& attribute : scene.attributes) {
-                    const int at = figure.first + i;
-                    if (attribute.type) attribute.send(&attribute.bytes[at * attribute.stride]);
-                }
-            }
+            for (int c = 0; c < 3; ++c) sendCorner(scene, figure, triangle[(c + (smooth ? turn : 0)) % 3]);
             glEnd();
         }
     }

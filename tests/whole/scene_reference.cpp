@@ -238,10 +238,11 @@ void drawNudged(const Scene& scene, const Half& half, Nudge nudge, Road road, bo
                     nudge.t * texels / imageParameter(GL_TEXTURE_HEIGHT));
     translateBefore(GL_PROJECTION, GL_PROJECTION_MATRIX, nudge.x * kPixelNudge * 2 / kWidth,
                     nudge.y * kPixelNudge * 2 / kHeight);
-    // Some manners clip a polygon whole and others triangle by triangle. Where its colours, texture coordinates or
-    // depths do not lie in one plane, the two interpolate differently.
+    // Some manners clip a polygon whole and others triangle by triangle, and the clipper fans what is left of a
+    // triangle out from a corner that depends on the manner. Where colours, texture coordinates or depths do not lie
+    // in one plane, as after a division for perspective, each way interpolates differently.
     if (nudge.x == nudge.y && allPolygonModes({GL_FILL})) {
-        drawPolygonsAsTheirTriangles(scene, half);
+        drawAsTriangles(scene, half, (nudge.s + 3) % 3);
     } else {
         drawFigures(scene, half);
     }
