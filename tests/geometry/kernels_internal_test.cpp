@@ -8,7 +8,6 @@
 #include "geometry/matrix_state.h"
 #include "geometry/transforms.h"
 #include "tests/geometry/stage.h"
-#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -48,7 +47,7 @@ protected:
     static constexpr MatrixType kTypes[] = {kMatrixGeneral, kMatrixAffine, kMatrixAffineXY, kMatrixScaleTranslate};
     Stage stage;
     GlContext* ctx = currentContext();
-    std::mt19937 random = seededEngine(7);
+    std::mt19937 random{7};
 };
 
 TEST_F(Kernels, MatrixTypesFollowTheOperations) {
