@@ -40,17 +40,22 @@ protected:
         }
     }
 
-    // OpenGL's texture functions, on the scale of a byte. `k` counts covered pixels.
-    double expectedByte(const Layout& layout, uint32_t code, bool smooth, int k, int c) {
+    // OpenGL's texture functions, on the scale of a byte, and how far the spanlets may fall short of it: a mix of two
+    // values takes two products, each cut to a byte. `k` counts covered pixels.
+    struct Expected {
+        double value;
+        double shortfall = 2.5;
+    };
+    Expected expectedByte(const Layout& layout, uint32_t code, bool smooth, int k, int c) {
         const double fragment =
             (group(c).current + (smooth ? kPositions[k] * group(c).xStep : 0)) >> (8 + bitsOf(layout, c));
         const uint8_t* texel = span.texelBuffer + k * texelSize(code);
-        if (!isTextured(code) || (code >= 14 && c < 3) || (c == 3 && (code < 8 || code == 10))) return fragment;
+        if (!isTextured(code) || (code >= 14 && c < 3) || (c == 3 && (code < 8 || code == 10))) return {fragment};
         const double t = code >= 14 ? texel[0] : texel[c];
-        if (code == 1 || code == 9 || code == 14) return t;
-        if (code == 10) return mix(texel[3], t, fragment);
-        if (code == 3 || code == 11 || code == 15 || (code == 12 && c == 3)) return t * fragment / 255;
-        return mix(t, ctx->texEnvColorBytes[c], fragment);
+        if (code == 1 || code == 9 || code == 14) return {t};
+        if (code == 10) return {mix(texel[3], t, fragment), 3.5};
+        if (code == 3 || code == 11 || code == 15 || (code == 12 && c == 3)) return {t * fragment / 255};
+        return {mix(t, ctx->texEnvColorBytes[c], fragment), 3.5};
     }
 
     uint32_t writeOne(const Layout& layout, uint32_t index, std::array<uint8_t, 4> texel, uint32_t word = 0) {
@@ -80,12 +85,14 @@ TEST_F(Shading, ColorStagesComputeEveryTextureFunction) {
 
                 for (int k = 0; k < 5; ++k) {
                     for (int c = 0; c < 4; ++c) {
-                        double expected =
-                            c == 3 && !withAlpha ? 0xEE : expectedByte(layout, code, bits & kSmooth, k, c);
+                        Expected expected =
+                            c == 3 && !withAlpha ? Expected{0xEE} : expectedByte(layout, code, bits & kSmooth, k, c);
                         if (c < 3 && (code == 1 || code == 9 || code == 10)) {
-                            expected = std::min(expected, 256.0 - (256 >> layout.bits[c]));
+                            expected.value = std::min(expected.value, 256.0 - (256 >> layout.bits[c]));
                         }
-                        ASSERT_NEAR(entry(kPositions[k])[c], expected - 0.5, 2) << "pixel " << k << ", channel " << c;
+                        const double shown = entry(kPositions[k])[c];
+                        EXPECT_LE(shown, expected.value + 1.5) << "pixel " << k << ", channel " << c;
+                        ASSERT_GE(shown, expected.value - expected.shortfall) << "pixel " << k << ", channel " << c;
                     }
                 }
             }
@@ -112,7 +119,7 @@ TEST_F(Shading, DirectStoresComputeEveryTextureFunction) {
                         const int unit = 256 >> layout.bits[c], largest = (1 << layout.bits[c]) - 1;
                         const double word = bits & kDither ? __glDitherRowsForward[kPositions[k]] / 65536.0 : 0;
                         const auto valueAt = [&](double error) {
-                            const double byte = expectedByte(layout, code, bits & kSmooth, k, c) + error;
+                            const double byte = expectedByte(layout, code, bits & kSmooth, k, c).value + error;
                             return std::clamp<int>(byte / unit + word, 0, largest);
                         };
                         const int stored = rest >> layout.shift[c] & largest;
