@@ -4,7 +4,6 @@
 #include "codegen/codegen.h"
 #include "spanlets/triangle_setup.h"
 #include "tests/codegen/triangle_rig.h"
-#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -27,7 +26,7 @@ TEST(Chain, SpanletsSeeTheSameChunksAsBehindTheGenericSetup) {
     GuardedSurface stencil(1, 3, false);
     rig.ctx->stencilBuffer.head.surface = &stencil.buffer;
     rig.ctx->state.depth = {GL_ALWAYS, GL_TRUE, 1};
-    std::mt19937 random = seededEngine(3);
+    std::mt19937 random(3);
     int compared[2] = {};
 
     for (int i = 0; i < 48 && !HasFailure(); ++i) {

@@ -4,7 +4,6 @@
 #include "codegen/codegen.h"
 #include "tests/codegen/triangle_rig.h"
 #include "tests/support/blend_factor.h"
-#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -65,7 +64,7 @@ constexpr Shading kShadings[] = {
 TEST(SpanLoops, RandomTrianglesMatchTheirPlanes) {
     constexpr uint16_t kControls[] = {kFpuSingleNearest, kFpuDoubleNearest, kFpuExtendedNearest, kFpuSingleTruncate};
     constexpr uint32_t kBackground = 0x5A, kFar = 0xFFFFFFFF;
-    std::mt19937 random = seededEngine(1);
+    std::mt19937 random(1);
     for (const auto& [loop, format, depthBytes] : kShadings) {
         TriangleRig rig({loop, format, 0, depthBytes, 2, true});
         for (int i = 0; i < 32; ++i) {
@@ -253,7 +252,7 @@ TEST(SpanLoops, MmxBlendingFollowsEveryFactorPair) {
                                    GL_SRC_ALPHA_SATURATE};
     constexpr GLenum kDestinations[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
                                         GL_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_DST_ALPHA};
-    std::mt19937 random = seededEngine(2);
+    std::mt19937 random(2);
     const auto background = [](int x, int y) { return (x * 2654435761u + y * 40503u) >> 8 & 0xFFFF; };
     const auto isHidden = [](int x, int y) { return (x + 3 * y) % 11 < 2; };
     for (const RigFormat& format : {kRig565, kRig332}) {
