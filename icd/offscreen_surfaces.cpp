@@ -81,8 +81,18 @@ bool learnAddress(GlBuffer* buffer, GlDrawableBuffers* buffers) {
             continue;
         }
         void* address = lockStateOf(buffer)->address = description.lpSurface;
-        pointSurfaceAt(buffer, buffers, isDepth(buffer, buffers) ? alignUp(address, kEngineAddressUnit) : address,
-                       buffer->width * buffer->video.bytesPerPixel);
+        uint8_t* base =
+            static_cast<uint8_t*>(isDepth(buffer, buffers) ? alignUp(address, kEngineAddressUnit) : address);
+        const int32_t rowBytes = buffer->width * buffer->video.bytesPerPixel;
+        // A surface made while the drawable had yet to hear of a new display depth holds too few bytes for its rows.
+        // It is made anew once the drawable knows the mode.
+        const int64_t needed = (base - static_cast<uint8_t*>(address)) + int64_t{buffer->height} * rowBytes;
+        if (needed > int64_t{description.lPitch} * description.dwHeight) {
+            succeeds("DDraw: Lock(2)", surfaceOf(buffer)->Unlock(address));
+            buffers->self->resizeDue = true;
+            return false;
+        }
+        pointSurfaceAt(buffer, buffers, base, rowBytes);
         buffers->lost = !succeeds("DDraw: Lock(2)", surfaceOf(buffer)->Unlock(address));
         return true;
     }

@@ -1,4 +1,5 @@
 // Each DirectDraw call in a window's life fails in turn: the log names the step, and the window draws again afterwards.
+#include <array>
 #include <set>
 #include <sstream>
 
@@ -85,6 +86,35 @@ const FailingCall kFailingCalls[] = {
 
 INSTANTIATE_TEST_SUITE_P(, DirectDrawFailure, testing::ValuesIn(kFailingCalls),
                          [](const auto& info) { return info.param.name; });
+
+// While IsLost fails, the driver cannot learn from the screen that the display has gone from 32 to 16 bits a pixel, and
+// sizes new back and depth surfaces for the old depth. Drawing must not reach past them, and once the system answers
+// again the window must draw as before.
+TEST(DirectDrawFailure, SurfacesMadeForAnOldDisplayDepthAreNotOverrun) {
+    host::setDisplayMode({48, 32, 32});
+    const GlWindow window({.width = 24, .height = 16, .x = 4, .y = 4, .displayBits = 32});
+    glEnable(GL_DEPTH_TEST);
+    glViewport(0, 0, 24, 16);
+    const auto drawFrame = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glRectf(-1, -1, 1, 1);
+        glDrawPixels(1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, std::array{0.5f}.data());
+        window.swap();
+    };
+    drawFrame();
+    host::failCall("IsLost", {.times = host::kAlways});
+    host::setDisplayMode({48, 32, 16});
+    MoveWindow(window.window, 5, 4, 24, 16, FALSE);  // a resize makes the surfaces anew
+    for (int frame = 0; frame < 3; ++frame) drawFrame();
+    EXPECT_TRUE(host::videoMemoryGuardsIntact());
+
+    host::clearFaults();
+    host::setDisplayMode({48, 32, 32});
+    drawFrame();
+    drawFrame();
+    EXPECT_EQ(window.shownPixel(3, 3) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_TRUE(host::videoMemoryGuardsIntact());
+}
 
 }  // namespace
 }  // namespace sarne::test
