@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(, DirectDrawFailure, testing::ValuesIn(kFailingCalls),
 // While IsLost fails, the driver cannot learn from the screen that the display has gone from 32 to 16 bits a pixel, and
 // sizes new back and depth surfaces for the old depth. Drawing must not reach past them, and once the system answers
 // again the window must draw as before.
-TEST(DirectDrawFailure, SurfacesMadeForAnOldDisplayDepthAreNotOverrun) {
+TEST(UnheardModeChange, SurfacesMadeForTheOldDepthAreNotOverrun) {
     host::setDisplayMode({48, 32, 32});
     const GlWindow window({.width = 24, .height = 16, .x = 4, .y = 4, .displayBits = 32});
     glEnable(GL_DEPTH_TEST);
