@@ -456,10 +456,17 @@ void survey(const Scene& scene, const Half& half, Road road, Reference& referenc
     countLayers(scene, half, layers);
     const int each = layerTolerance(road, !reference.onlyFilledPolygons);
     const bool blends = on(GL_BLEND);
+    // A blend weighs what lies beneath by the destination's factor, and by the source's too where that is the
+    // destination's colour: an error beneath may come out twice as large.
+    const int weightBeneath = is(GL_BLEND_SRC, {GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR}) ? 2 : 1;
     for (int i = 0; i < kPixels; ++i) {
-        const int count = mostAround(layers, i);
         uint16_t& tolerance = reference.colorTolerance[i];
-        if (count) tolerance = blends ? tolerance + count * each : std::max<int>(tolerance, each);
+        const int count = mostAround(layers, i);
+        if (!blends) {
+            if (count) tolerance = std::max<int>(tolerance, each);
+            continue;
+        }
+        for (int layer = 0; layer < count; ++layer) tolerance = std::min(tolerance * weightBeneath + each, kAnything);
     }
 }
 
