@@ -90,6 +90,9 @@ void drawFigures(const Scene& scene, const Half& half, Manner manner = Manner::k
 // Under flat shading only polygons are cut, and not turned, since a triangle of a polygon that starts with the
 // polygon's first vertex takes its flat colour.
 void drawAsTriangles(const Scene& scene, const Half& half, int turn);
+// In immediate mode, each polygon longer than `pieceLength` as polygons of that many vertices: its first vertex and a
+// run of its rim, each run starting at the last one's end, as a primitive assembler with so many slots draws it.
+void drawInPieces(const Scene& scene, const Half& half, int pieceLength);
 
 // Draws the halves from `first` to `last`, with the changes and the epilogues that follow the first one's changes.
 void drawHalves(const Scene& scene, Manner manner, int first = 0, int last = 1);

@@ -318,6 +318,22 @@ void drawAsTriangles(const Scene& scene, const Half& half, int turn) {
     }
 }
 
+void drawInPieces(const Scene& scene, const Half& half, int pieceLength) {
+    for (const Figure& figure : half.figures) {
+        if (figure.mode != GL_POLYGON || figure.count <= pieceLength || !figure.midway.empty()) {
+            drawVertexByVertex(scene, figure, false);
+            continue;
+        }
+        // Each piece is the first vertex and a run of the rim that starts where the last piece's run ended.
+        for (int start = 1; start + 1 < figure.count; start += pieceLength - 2) {
+            glBegin(GL_POLYGON);
+            sendCorner(scene, figure, 0);
+            for (int c = start; c < std::min(start + pieceLength - 1, figure.count); ++c) sendCorner(scene, figure, c);
+            glEnd();
+        }
+    }
+}
+
 void drawHalves(const Scene& scene, Manner manner, int first, int last) {
     constexpr GLuint kList = 1;
     const bool callsList = manner == Manner::kList || manner == Manner::kListOfArrays;

@@ -21,6 +21,7 @@ constexpr float kPixelNudge = 0.1f;  // the fast path snaps vertices to a sixtee
 constexpr int kDepthTolerance = 2;   // of 65535
 constexpr int kOutliers = 2;         // pixels where several decisions meet, in a way that no nudge brings about
 constexpr int kLooseOutliers = 8;    // gaps that open between lines when each lies a pixel away
+constexpr int kAssemblyPiece = 15;   // the longest polygon that the primitive assembler draws whole
 
 struct Nudge {
     int x, y, s, t, alpha;
@@ -238,11 +239,14 @@ void drawNudged(const Scene& scene, const Half& half, Nudge nudge, Road road, bo
                     nudge.t * texels / imageParameter(GL_TEXTURE_HEIGHT));
     translateBefore(GL_PROJECTION, GL_PROJECTION_MATRIX, nudge.x * kPixelNudge * 2 / kWidth,
                     nudge.y * kPixelNudge * 2 / kHeight);
-    // Some manners clip a polygon whole and others triangle by triangle, and the clipper fans what is left of a
-    // triangle out from a corner that depends on the manner. Where colours, texture coordinates or depths do not lie
-    // in one plane, as after a division for perspective, each way interpolates differently.
+    // Some manners clip a polygon whole, others triangle by triangle, and without the vertex cache a long one is
+    // clipped in pieces; the clipper fans what is left of a triangle out from a corner that depends on the manner.
+    // Where colours, texture coordinates or depths do not lie in one plane, as after a division for perspective or
+    // where colours are clamped, each way interpolates differently.
     if (nudge.x == nudge.y && allPolygonModes({GL_FILL})) {
         drawAsTriangles(scene, half, (nudge.s + 3) % 3);
+    } else if (nudge.x > nudge.y && allPolygonModes({GL_FILL})) {
+        drawInPieces(scene, half, kAssemblyPiece);
     } else {
         drawFigures(scene, half);
     }
@@ -285,10 +289,9 @@ bool isLoose(const Figure& figure, Road road) {
 // edge passes the depth test a second time. Without the cache a long polygon is clipped in pieces, whose fans spread
 // lit colours, which lie in no plane, differently.
 bool isComparable(const Figure& figure) {
-    constexpr int kLongestWholePolygon = 15;
     const bool cutsLitColors =
         on(GL_LIGHTING) && is(GL_SHADE_MODEL, {GL_SMOOTH}) && (on(GL_CLIP_PLANE0) || on(GL_CLIP_PLANE5));
-    if (figure.mode == GL_POLYGON && figure.count > kLongestWholePolygon && cutsLitColors) return false;
+    if (figure.mode == GL_POLYGON && figure.count > kAssemblyPiece && cutsLitColors) return false;
     const bool showsSecondPass =
         on(GL_BLEND) || on(GL_COLOR_LOGIC_OP) || on(GL_STENCIL_TEST) || is(GL_SHADE_MODEL, {GL_FLAT});
     return allPolygonModes({GL_FILL}) || (figure.mode != GL_POLYGON && !(on(GL_DEPTH_TEST) && showsSecondPass));
