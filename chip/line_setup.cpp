@@ -1,6 +1,7 @@
 // A line's position words and draw mode, and the colours of its ends.
 #include "chip/line_setup.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace sarne {
@@ -29,6 +30,9 @@ PixelRange widthPasses(Axis minor, float from, int32_t origin, int32_t width, in
 
 bool __hwSetupLineEndpoints(const GlContext* ctx, GlHwLineSetup& setup, const GlVertex* a, const GlVertex* b) {
     namespace line = reg::line;
+    // An end that is not a number has no pixel, and as one far away it would make a wide line thousands of passes
+    // long on every clip rectangle. The processor's set-up draws nothing of such a line either.
+    if (!std::isfinite(a->window.x + a->window.y + b->window.x + b->window.y)) return false;
     const Axis x(a->window.x, b->window.x, ctx->hw.vertexOrigin.x);
     const Axis y(a->window.y, b->window.y, ctx->hw.vertexOrigin.y);
     const bool xMajor = x.length() > y.length();

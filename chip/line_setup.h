@@ -44,7 +44,7 @@ struct PixelRange {
 inline int32_t surfaceRight(const GlContext* ctx) { return ctx->hw.scissorOrigin.x + ctx->drawableInfo.width; }
 inline int32_t surfaceBottom(const GlContext* ctx) { return ctx->hw.scissorOrigin.y + ctx->drawableInfo.height; }
 
-// Fills all but the attributes. False when both ends fall on one pixel.
+// Fills all but the attributes. False when both ends fall on one pixel, or an end is not a number.
 bool __hwSetupLineEndpoints(const GlContext* ctx, GlHwLineSetup& setup, const GlVertex* a, const GlVertex* b);
 
 // The draw mode of a line; brings `hw.lineStipple` up to date when the line is stippled.

@@ -1,4 +1,6 @@
 // The words and pixels of lines, points and line runs.
+#include <cmath>
+
 #include "tests/chip/packets.h"
 
 namespace sarne::test {
@@ -161,6 +163,19 @@ TEST_F(Lines, HugeWidthsAndSizesCoverWhatIsVisibleAndSendNoMore) {
     glLineWidth(21);
     line({10.5f, 5.5f}, {30.5f, 5.5f});
     EXPECT_EQ(takeFootprint(), (Footprint{10, 0, 29, 15, 20 * 16}));
+}
+
+// A vertex of NaN coordinates can pass the clip test, which no comparison with NaN fails. Such a line has no pixels
+// to draw, and sent as one from far away a wide one would take as many passes as the engine's coordinates allow.
+TEST_F(Lines, ALineWithAnEndThatIsNotANumberSendsNothing) {
+    for (const float width : {1.0f, 5.0f, 3e38f}) {
+        glLineWidth(width);
+        for (const Point end : {Point{NAN, NAN}, Point{20.5f, NAN}, Point{INFINITY, 20.5f}}) {
+            EXPECT_EQ(line({10.5f, 30.5f}, end).size(), 0u) << width << " wide, to " << end.x << ", " << end.y;
+            EXPECT_EQ(line(end, {10.5f, 30.5f}).size(), 0u) << width << " wide, from " << end.x << ", " << end.y;
+        }
+        EXPECT_EQ(takeFootprint().pixels, 0);
+    }
 }
 
 // OpenGL moves a wide line by (width - 1) / 2 across its major axis and draws width pixels from there: the pixels
