@@ -4,6 +4,7 @@
 #include "codegen/codegen.h"
 #include "spanlets/triangle_setup.h"
 #include "tests/codegen/triangle_rig.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -20,13 +21,16 @@ void expectClose(const Group& actual, const Group& expected, const char* name) {
     EXPECT_NEAR(actual.step16, expected.step16, 1e-3 * scale) << name;
 }
 
-// Heights that are powers of two make every slope exact, so the two set-ups walk the very same edges.
+// Heights that are powers of two make every slope exact, so the two set-ups walk the very same edges. The generated
+// one holds an edge in a float near the window bias, which has 11 fraction bits. With corners on sixteenths of a pixel
+// across, an edge 16 rows tall reaches a row's centre on a multiple of 1/2048 only if its corners lie on eighths of
+// a pixel down; on a sixteenth, it may lie 1/4096 of a pixel left of a centre, and be rounded onto it.
 TEST(Chain, SpanletsSeeTheSameChunksAsBehindTheGenericSetup) {
     TriangleRig rig({.loop = Loop::Chain});
     GuardedSurface stencil(1, 3, false);
     rig.ctx->stencilBuffer.head.surface = &stencil.buffer;
     rig.ctx->state.depth = {GL_ALWAYS, GL_TRUE, 1};
-    std::mt19937 random(3);
+    std::mt19937 random = seededEngine(3);
     int compared[2] = {};
 
     for (int i = 0; i < 48 && !HasFailure(); ++i) {
@@ -39,7 +43,7 @@ TEST(Chain, SpanletsSeeTheSameChunksAsBehindTheGenericSetup) {
         if (!perspective) rig.ctx->span.rasterFlags &= ~(kRasterTexDivided | kRasterPerspective);
 
         Triangle triangle = randomTriangle(random, kRig565);
-        const float top = kWindowBias + random() % 100 / 16.0f;
+        const float top = kWindowBias + random() % 100 / 2 / 8.0f;
         for (int v = 0; v < 3; ++v) {
             triangle[v].window.y = top + 8 * ((v + i) % 3);
             triangle[v].fog = random() % 100 / 99.0f;
