@@ -4,6 +4,7 @@
 #include "codegen/codegen.h"
 #include "tests/codegen/triangle_rig.h"
 #include "tests/support/blend_factor.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -60,11 +61,13 @@ constexpr Shading kShadings[] = {
     {Loop::Integer, kRig888},    {Loop::Integer, kRig8888, 4}, {Loop::Integer, kRigIndex8},
 };
 
+constexpr double kPositionPrecision = 1.0 / 4096;  // of a pixel
+
 // Every combination of smooth, dither and depth, entered at each x87 precision in turn.
 TEST(SpanLoops, RandomTrianglesMatchTheirPlanes) {
     constexpr uint16_t kControls[] = {kFpuSingleNearest, kFpuDoubleNearest, kFpuExtendedNearest, kFpuSingleTruncate};
     constexpr uint32_t kBackground = 0x5A, kFar = 0xFFFFFFFF;
-    std::mt19937 random(1);
+    std::mt19937 random = seededEngine(1);
     for (const auto& [loop, format, depthBytes] : kShadings) {
         TriangleRig rig({loop, format, 0, depthBytes, 2, true});
         for (int i = 0; i < 32; ++i) {
@@ -90,8 +93,15 @@ TEST(SpanLoops, RandomTrianglesMatchTheirPlanes) {
                     ASSERT_NEAR(format.channel(pixel, c), exact, dither ? 1.01 : 0.54) << x << ", " << y;
                 }
                 if (!depth) return;
-                const double z = interpolate(triangle, x, y, [](const GlVertex& v) { return v.window.z; });
-                ASSERT_NEAR(depthBytes == 2 ? stored + 0.5 : stored / 65536.0, z / 65536, depthBytes == 2 ? 0.6 : 0.1);
+                const auto zAt = [&](int column, int row) {
+                    return interpolate(triangle, column, row, [](const GlVertex& v) { return v.window.z; }) / 65536;
+                };
+                const double z = zAt(x, y);
+                // The set-up works in single precision, so where depth changes steeply the plane is off by what a
+                // position a few thousandths of a pixel away would give.
+                const double steepness = std::abs(zAt(x + 1, y) - z) + std::abs(zAt(x, y + 1) - z);
+                ASSERT_NEAR(depthBytes == 2 ? stored + 0.5 : stored / 65536.0, z,
+                            (depthBytes == 2 ? 0.6 : 0.1) + steepness * kPositionPrecision);
             });
         }
     }
