@@ -1,4 +1,5 @@
 // The matrix arithmetic, and each x87 and 3DNow! routine against plain formulas or against its twin.
+#include <cmath>
 #include <random>
 
 #include "context.h"
@@ -8,6 +9,7 @@
 #include "geometry/matrix_state.h"
 #include "geometry/transforms.h"
 #include "tests/geometry/stage.h"
+#include "tests/support/random_run.h"
 
 namespace sarne::test {
 namespace {
@@ -47,7 +49,7 @@ protected:
     static constexpr MatrixType kTypes[] = {kMatrixGeneral, kMatrixAffine, kMatrixAffineXY, kMatrixScaleTranslate};
     Stage stage;
     GlContext* ctx = currentContext();
-    std::mt19937 random{7};
+    std::mt19937 random = seededEngine(7);
 };
 
 TEST_F(Kernels, MatrixTypesFollowTheOperations) {
@@ -157,6 +159,28 @@ TEST_F(Kernels, ClipCodesAndWindowCoordinates) {
     }
 }
 
+// Each routine works out n . h in its own way, so where that lies within rounding of the middle between two cells of
+// the specular power table, or of its threshold, two routines may take neighbouring cells.
+Vec4 specularTableLeeway(const GlContext* ctx, int face, const GlVector3& normal) {
+    constexpr double kRounding = 1e-3;  // of a cell
+    const GlMaterialTerms& terms = face == kFaceFront ? ctx->lighting.frontTerms : ctx->lighting.backTerms;
+    const auto power = [&](int cell) -> double {
+        return cell < 0 ? 0 : cell < kShininessTableSize ? terms.specularTableValues[cell] : 1;
+    };
+    Vec4 leeway{};
+    for (const GlLightSource* light = ctx->lighting.list; light; light = light->next) {
+        const GlCoord& h = light->eyeHalfVector;
+        const double cosine = (face == kFaceFront ? 1 : -1) * (normal.x * h.x + normal.y * h.y + normal.z * h.z);
+        const double cells = (cosine - terms.specularThreshold) * terms.specularScale;
+        const bool nearThreshold = std::abs(cells) < kRounding;
+        if (!nearThreshold && (cells < 0 || std::abs(cells - std::floor(cells) - 0.5) > kRounding)) continue;
+        const int cell = std::lround(cells);
+        const double step = std::max(std::abs(power(cell + 1) - power(cell)), std::abs(power(cell) - power(cell - 1)));
+        for (int c = 0; c < 3; ++c) leeway[c] += std::abs(light->products[face].specular[c]) * step;
+    }
+    return leeway;
+}
+
 TEST_F(Kernels, AllRgbaLightingRoutinesAgreeOnDirectionalLights) {
     const auto anyColor = [this] {
         return Vec4{any() / 4 + 0.4f, any() / 4 + 0.4f, any() / 4 + 0.4f, any() / 4 + 0.5f};
@@ -183,7 +207,9 @@ TEST_F(Kernels, AllRgbaLightingRoutinesAgreeOnDirectionalLights) {
             GlVertex v = given;
             light(ctx, face, &v);
             EXPECT_TRUE(x87IsEmpty());
-            EXPECT_TRUE(near(toVec4(v.faceColor(face)), toVec4(expected.faceColor(face)), 1e-3f)) << i;
+            const Vec4 leeway = specularTableLeeway(ctx, face, given.normal);
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(v.faceColor(face)[c], expected.faceColor(face)[c], 1e-3f + leeway[c]) << i << ", " << c;
         }
     }
 }
