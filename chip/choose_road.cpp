@@ -62,6 +62,14 @@ bool linesNeedTheirLevel(const GlContext* ctx) {
     return (ctx->span.rasterFlags & kRasterTexture) && texture && needsLevelOfDetail(*texture);
 }
 
+// The processor draws these lines while the engine may be open for the other kinds. Batches and clears reach the engine
+// without passing a kind-change trampoline, so every such line passes its own, which waits for the engine, and leaves
+// it in the slot for the next line.
+void softwareLineWhileOpen(GlContext* ctx, GlVertex* a, GlVertex* b) {
+    __glSwitchToLineRender(ctx, a, b);
+    ctx->procs.renderLine = ctx->procs.lineFirst;
+}
+
 GlPointProc enginePointProc(const GlContext* ctx) {
     const bool sized = ctx->state.point.aliasedSize != 1;
     if (ctx->span.rasterFlags & kRasterDepthTest) return sized ? __hwPointSizedDepth : __hwPointDepth;
@@ -87,7 +95,10 @@ void __hwChooseLineProcs(GlContext* ctx) {
     std::ranges::fill(procs.hwLine, nullptr);
     __glChooseLineProcs(ctx);
     ctx->hw.linesInSoftware = !hardwareRoadOpen(ctx) || linesNeedTheirLevel(ctx);
-    if (ctx->hw.linesInSoftware) return;
+    if (ctx->hw.linesInSoftware) {
+        if (hardwareRoadOpen(ctx)) procs.renderLine = procs.lineFirst = softwareLineWhileOpen;
+        return;
+    }
 
     installLineRender(ctx, engineLineProc(ctx->span.rasterFlags));
     if (!allowsLineRuns(ctx)) return;

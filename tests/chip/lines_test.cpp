@@ -165,6 +165,26 @@ TEST_F(Lines, HugeWidthsAndSizesCoverWhatIsVisibleAndSendNoMore) {
     EXPECT_EQ(takeFootprint(), (Footprint{10, 0, 29, 15, 20 * 16}));
 }
 
+// With two filters a line is left to the processor, which draws it while the engine is open for the triangles. It
+// must wait for what the engine was given before it, here a clear that the deferred engine carries out late.
+TEST_F(Lines, ALineThatSoftwareDrawsWaitsForTheEnginesClear) {
+    useWhiteTexture(16, 8);
+    host::engine().setDeferred(true);
+    const auto drawLine = [] {
+        glBegin(GL_LINES);
+        glVertex2f(10.5f, 5.5f);
+        glVertex2f(30.5f, 5.5f);
+        glEnd();
+    };
+    drawLine();  // its kind's trampoline has been passed
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawLine();
+    const Footprint drawn = takeFootprint();
+    host::engine().setDeferred(false);
+    EXPECT_EQ(host::engine().counts().lines, 0) << "the engine drew the lines";
+    EXPECT_EQ(drawn, (Footprint{10, 5, 29, 5, 20}));
+}
+
 // A vertex of NaN coordinates can pass the clip test, which no comparison with NaN fails. Such a line has no pixels
 // to draw, and sent as one from far away a wide one would take as many passes as the engine's coordinates allow.
 TEST_F(Lines, ALineWithAnEndThatIsNotANumberSendsNothing) {
