@@ -139,19 +139,43 @@ protected:
             EXPECT_NEAR(actual[i], expected[i], tolerance + 4e-6 * std::abs(expected[i])) << name << " " << i;
     }
 
+    // The clip codes of the planes that the vertex lies within rounding of, on which the routines may differ.
+    static uint32_t uncertainClipCodes(const GlVertex& v) {
+        constexpr double kRounding = 1e-5;
+        const auto near = [](double distance, double scale) { return std::abs(distance) <= kRounding * scale; };
+        uint32_t codes = 0;
+        const double w = v.clip.w;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double c = v.clip[axis], scale = std::abs(c) + std::abs(w);
+            if (near(c + w, scale)) codes |= VERTEX_CLIP_LEFT << 2 * axis;
+            if (near(c - w, scale)) codes |= VERTEX_CLIP_RIGHT << 2 * axis;
+        }
+        for (int p = 0; p < 6; ++p) {
+            if (!glIsEnabled(GL_CLIP_PLANE0 + p)) continue;
+            double plane[4];
+            glGetClipPlane(GL_CLIP_PLANE0 + p, plane);
+            double distance = 0, scale = 0;
+            for (int j = 0; j < 4; ++j) distance += plane[j] * v.eye[j], scale += std::abs(plane[j] * v.eye[j]);
+            if (near(distance, scale)) codes |= VERTEX_CLIP_USER0 << p;
+        }
+        return codes;
+    }
+
     void expectSame(const Vertices& actual, const Vertices& expected) {
         const GlContext* ctx = currentContext();
-        uint32_t allFlags = 0;
+        uint32_t allFlags = 0, allUncertain = 0;
         for (int i = 0; i < kCount && !HasFailure(); ++i) {
             SCOPED_TRACE(i);
             const GlVertex &a = actual[i], &e = expected[i];
+            const uint32_t uncertain = e.flags & VERTEX_CULLED ? 0 : uncertainClipCodes(e);
             allFlags |= e.flags;
-            EXPECT_EQ(a.flags, e.flags);
+            allUncertain |= uncertain;
+            EXPECT_EQ(a.flags & ~uncertain, e.flags & ~uncertain);
             if (e.flags & VERTEX_CULLED) continue;
             expectClose(a.obj.data(), e.obj.data(), 4, 0, "obj");
             expectClose(a.clip.data(), e.clip.data(), 4, 1e-5, "clip");
             expectClose(a.normal.data(), e.normal.data(), 3, 1e-5, "normal");
-            if (e.flags & VERTEX_REJECT_MASK) continue;
+            if ((a.flags | e.flags) & VERTEX_REJECT_MASK) continue;
             expectClose(a.window.data(), e.window.data(), 2, 1e-3, "window");
             expectClose(&a.window.z, &e.window.z, 1, 4096, "window z");
             expectClose(&a.invW, &e.invW, 1, 0, "1 / w");
@@ -160,7 +184,8 @@ protected:
             expectClose(a.frontColor.data(), e.frontColor.data(), ctx->format.rgbaMode ? 4 : 1,
                         ctx->state.enabled(kEnableLighting) ? 1 : 1e-4, "colour");
         }
-        EXPECT_EQ(ctx->vertexCache.clipCodes & VERTEX_REJECT_MASK, allFlags & VERTEX_REJECT_MASK);
+        const uint32_t certain = VERTEX_REJECT_MASK & ~allUncertain;
+        EXPECT_EQ(ctx->vertexCache.clipCodes & certain, allFlags & certain);
         seenFlags |= allFlags;
     }
 
