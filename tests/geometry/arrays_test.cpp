@@ -543,7 +543,11 @@ std::vector<Image> drawOutlines(const GlWindow& window, bool withDrawArrays) {
     glClear(GL_COLOR_BUFFER_BIT);
     pictures.push_back(window.read());
     for (int layout = 0; layout < 4; ++layout) {
-        glEdgeFlag(GL_TRUE);  // the immediate-mode commands leave the last element's
+        // Without their arrays the current values stand in. The immediate-mode commands leave the last element's, and
+        // drawing from an array leaves its current value undefined, so each layout starts from the same ones.
+        glEdgeFlag(GL_TRUE);
+        glNormal3f(0, 0, 1);
+        glTexCoord2f(0, 0);
         (layout >= 2 ? glEnable : glDisable)(GL_TEXTURE_2D);
         (layout == 3 ? glEnable : glDisable)(GL_LIGHTING);
         glEnable(GL_LIGHT0);
