@@ -610,10 +610,12 @@ TEST_P(ArrayOutlines, TheGeneratedRoutineDrawsWhatTheGeneralOneAndTheImmediateCo
         // Both ways clip with the same clipper, in the same vertex order. But on the chip the vertex cache draws with
         // the x87 at 24-bit precision, which rounds each step of (a - b) t + b to a float, while glDrawElements keeps
         // the caller's precision (53 bits on a Windows thread) and rounds only the result. A vertex made by clipping
-        // can then differ in the last bit of a colour, which can move a pixel by one step of five bits. On the other
+        // can then differ in the last bit of a colour, which can move a pixel by one step of five bits, or of a
+        // position, which can move a line's pixel where the line passes within that of a pixel's edge. On the other
         // roads both ways keep the caller's precision.
         if (const Image& immediate = generated[2 * scene + 1]; !immediate.pixels.empty()) {
-            const Tolerance rounding = {.channel = GetParam() == Road::Chip ? 9 : 0};
+            const bool chip = GetParam() == Road::Chip;
+            const Tolerance rounding = {.channel = chip ? 9 : 0, .outliers = chip ? 2 : 0};
             EXPECT_TRUE(picturesMatch(generated[2 * scene], immediate, rounding)) << "glDrawArrays";
         }
     }
